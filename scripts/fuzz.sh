@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds the model's fuzz target with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) and
+# runs it for the given number of seconds (default 110). Findings go to fuzz/findings/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-110}
+out=build/fuzz
+mkdir -p "$out" "$out/corpus" fuzz/findings
+sources=(vantrel/vantrel.cpp vantrel/parser.cpp vantrel/editing.cpp vantrel/text.cpp vantrel/file_io.cpp
+         vantrel/file_io_posix.cpp fuzz/vantrel_fuzz.cpp)
+clang++ -std=c++20 -O1 -g -I. -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
+    -Wall -Wextra -Werror "${sources[@]}" -o "$out/vantrel_fuzz"
+cp fuzz/corpus/* "$out/corpus/"
+"$out/vantrel_fuzz" -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix=fuzz/findings/ -print_final_stats=1 "$out/corpus" 2>&1 | tail -n 25

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs, with apt-get, whatever this project needs that the machine lacks. Usage: install-deps.sh run|test
+set -euo pipefail
+
+run_packages=(
+    cmake g++ make pkg-config
+    qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev libicu-dev
+    fonts-dejavu-core
+    wireguard-tools wireguard-go iproute2 pkexec
+)
+test_packages=(
+    "${run_packages[@]}"
+    libgtest-dev libgmock-dev libbenchmark-dev
+    qtbase5-dev libqt5svg5-dev
+    clang libclang-rt-14-dev
+    openssl iputils-ping
+    xvfb xauth imagemagick
+)
+
+case "${1:-}" in
+run) wanted=("${run_packages[@]}") ;;
+test) wanted=("${test_packages[@]}") ;;
+*) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
+
+missing=()
+for package in "${wanted[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed"; then
+        missing+=("$package")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs every test: the Qt 6 build, the Qt 5 build and the
+# fuzzer for a bounded time. Warnings are errors here.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+scripts/install-deps.sh test
+
+jobs=$(nproc)
+passed=0
+failed=0
+status=0
+
+count_ctest() {
+    local log=$1 line
+    line=$(grep -E "tests passed, [0-9]+ tests failed out of [0-9]+" "$log" | tail -n 1 || true)
+    if [ -n "$line" ]; then
+        local total bad
+        bad=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<<"$line")
+        total=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\2/' <<<"$line")
+        passed=$((passed + total - bad))
+        failed=$((failed + bad))
+    else
+        failed=$((failed + 1))
+    fi
+}
+
+build_and_test() {
+    local name=$1
+    shift
+    local dir="$root/build/$name"
+    echo "== $name: configure and build"
+    cmake -S "$root" -B "$dir" -DBRENX_WERROR=ON "$@" >/dev/null
+    cmake --build "$dir" -j "$jobs"
+    echo "== $name: tests"
+    if ! (cd "$dir" && ctest --output-on-failure -j "$jobs" 2>&1 | tee "$dir/ctest.log"); then
+        status=1
+    fi
+    count_ctest "$dir/ctest.log"
+}
+
+build_and_test qt6 -DBRENX_QT_MAJOR=6
+build_and_test qt5 -DBRENX_QT_MAJOR=5 -DBRENX_BUILD_BENCH=OFF
+
+echo "== fuzzing the configuration-file model"
+if scripts/fuzz.sh "${BRENX_FUZZ_SECONDS:-110}"; then
+    passed=$((passed + 1))
+else
+    failed=$((failed + 1))
+    status=1
+fi
+
+echo
+echo "tests: $passed passed, $failed failed"
+exit $status

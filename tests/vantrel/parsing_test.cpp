@@ -1,0 +1,262 @@
+#include "model_text.h"
+
+#include <gtest/gtest.h>
+
+using namespace test_support;
+using vantrel::Integer;
+using vantrel::Item;
+using vantrel::Items;
+using vantrel::KeyError;
+using vantrel::PeerKey;
+using vantrel::ValueError;
+using vantrel::Vantrel;
+
+namespace {
+
+const std::string WORKED_EXAMPLE = "# main\n"
+                                   "[Interface]\n"
+                                   "Foo = 1\n"
+                                   "\n"
+                                   "# peer A\n"
+                                   "[Peer]\n"
+                                   "PublicKey = A\n"
+                                   "\n"
+                                   "Bar = x\n"
+                                   "[Peer]\n"
+                                   "PublicKey = B\n"
+                                   "\n"
+                                   "\n";
+
+PeerKey key(const char* text) { return Item(std::string(text)); }
+
+std::vector<std::string> raw(const vantrel::SectionRecord& record)
+{
+    std::vector<std::string> result;
+    for (const Item& item : std::get<Items>(record.at("_rawdata"))) {
+        result.push_back(std::get<std::string>(item));
+    }
+    return result;
+}
+
+} // namespace
+
+TEST(Parse, WorkedExampleGivesRecordsAndRanges)
+{
+    Vantrel m = model(WORKED_EXAMPLE);
+    ASSERT_EQ(m.lines.size(), 13u);
+
+    const auto interface_record = m.get_interface(true);
+    EXPECT_EQ(interface_record.keys(),
+              (std::vector<std::string>{"_index_firstline", "_index_lastline", "Foo", "_rawdata", "_disabled"}));
+    EXPECT_EQ(integer(interface_record.at("Foo")), 1);
+    EXPECT_EQ(range(interface_record), std::make_pair(Integer{0}, Integer{2}));
+    EXPECT_FALSE(std::get<bool>(interface_record.at("_disabled")));
+
+    EXPECT_EQ(m.get_peers(), (std::vector<PeerKey>{key("A"), key("B")}));
+    const auto a = m.get_peer(key("A"), true);
+    EXPECT_EQ(text(a.at("PublicKey")), "A");
+    EXPECT_EQ(text(a.at("Bar")), "x");
+    EXPECT_EQ(range(a), std::make_pair(Integer{4}, Integer{6}));
+    EXPECT_EQ(raw(a), (std::vector<std::string>{"# peer A", "[Peer]", "PublicKey = A"}));
+
+    const auto b = m.get_peer(key("B"), true);
+    EXPECT_EQ(range(b), std::make_pair(Integer{8}, Integer{10}));
+    EXPECT_EQ(raw(b), (std::vector<std::string>{"Bar = x", "[Peer]", "PublicKey = B"}));
+    EXPECT_EQ(m.get_peer(key("B")).keys(), std::vector<std::string>{"PublicKey"});
+}
+
+TEST(ParseLine, SplitsNameItemsAndComment)
+{
+    const struct {
+        std::string line;
+        std::string name;
+        Items items;
+        std::string comment;
+    } cases[] = {
+        {"Foo = 007", "Foo", {Integer{7}}, ""},
+        {"Foo = 4, 2", "Foo", {"4", "2"}, ""},
+        {"Foo = a,,b", "Foo", {"a", "", "b"}, ""},
+        {"Foo =", "Foo", {""}, ""},
+        {"Foo = -1", "Foo", {"-1"}, ""},
+        {"Foo = 1.5", "Foo", {"1.5"}, ""},
+        {"  Foo  ", "Foo", {""}, ""},
+        {"Foo = one two # note", "Foo", {"one two"}, "# note"},
+        {"Foo = a # b # c", "Foo", {"a"}, "# b # c"},
+        {"A#b = c", "A#b", {"c"}, ""},
+        {"Foo = x = y", "Foo", {"x = y"}, ""},
+        {"Foo = 99999999999999999999", "Foo", {"99999999999999999999"}, ""},
+        {"Foo = 9223372036854775807", "Foo", {Integer{9223372036854775807}}, ""},
+        {"Foo = \xD9\xA3", "Foo", {"\xD9\xA3"}, ""},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = Vantrel::parse_line(c.line);
+        EXPECT_EQ(parsed.name, c.name) << c.line;
+        EXPECT_EQ(parsed.items, c.items) << c.line;
+        EXPECT_EQ(parsed.comment, c.comment) << c.line;
+    }
+}
+
+TEST(Parse, MarkerIsRemovedInsideALineBeforeTheCommentIsSplitOff)
+{
+    Vantrel m = model("[Interface]\nFoo = one #! two # note\n");
+    EXPECT_EQ(text(m.get_interface().at("Foo")), "one two");
+}
+
+TEST(Parse, UnsupportedSectionNamesItAndItsLine)
+{
+    const struct {
+        std::string file;
+        std::string message;
+    } cases[] = {
+        {"[Interface]\nA = 1\n\n[Foo]\n", "Unsupported section [foo] in line 3"},
+        {"[ Peer ]\n", "Unsupported section [ peer ] in line 0"},
+        {"[]\n", "Unsupported section [] in line 0"},
+    };
+    for (const auto& c : cases) {
+        Vantrel m = model(c.file);
+        try {
+            m.get_interface();
+            ADD_FAILURE() << c.file;
+        } catch (const ValueError& error) {
+            EXPECT_EQ(std::string(error.what()), c.message);
+        }
+    }
+}
+
+TEST(Parse, HeaderSpellingsThatOpenSections)
+{
+    Vantrel m = model("[INTERFACE]\nA = 1\n[peer] trailing text\nPublicKey = k\n[Peer\nPublicKey = j\n");
+    EXPECT_EQ(m.get_interface().size(), 1u);
+    EXPECT_EQ(m.get_peers(), (std::vector<PeerKey>{key("k"), key("j")}));
+}
+
+TEST(Parse, DisabledPeerIsLeftOutUnlessAskedFor)
+{
+    Vantrel m = model("[Interface]\nA = 1\n\n#! # old\n#! [Peer]\n#! PublicKey = off\n\n[Peer]\nPublicKey = on\n");
+    EXPECT_EQ(m.get_peers(), std::vector<PeerKey>{key("on")});
+    EXPECT_EQ(m.get_peers(true), (std::vector<PeerKey>{key("off"), key("on")}));
+    EXPECT_TRUE(std::get<bool>(m.get_peer(key("off"), true).at("_disabled")));
+    EXPECT_EQ(m.get_peer_records().size(), 1u);
+    EXPECT_EQ(m.get_peer_records(true).keys(), (std::vector<PeerKey>{key("off"), key("on")}));
+}
+
+TEST(Parse, DuplicateKeysKeepFirstPositionAndLastRecord)
+{
+    Vantrel m = model("[Peer]\nPublicKey = A\nN = 1\n\n[Peer]\nPublicKey = B\n\n[Peer]\nPublicKey = A\nN = 2\n");
+    EXPECT_EQ(m.get_peers(), (std::vector<PeerKey>{key("A"), key("B")}));
+    const auto a = m.get_peer(key("A"), true);
+    EXPECT_EQ(integer(a.at("N")), 2);
+    EXPECT_EQ(range(a), std::make_pair(Integer{7}, Integer{9}));
+}
+
+TEST(Parse, KeysOfDifferentKindsAndTheAbsentKey)
+{
+    Vantrel m = model("[Peer]\nPublicKey = 5\n\n[Peer]\nPublicKey = 5x\n\n[Peer]\npublickey = lower\n\n[Peer]\nOther = 1\n");
+    EXPECT_EQ(m.get_peers(), (std::vector<PeerKey>{Item(Integer{5}), key("5x"), std::nullopt}));
+    EXPECT_THROW(m.get_peer(key("5")), KeyError);
+    EXPECT_EQ(integer(m.get_peer(std::nullopt).at("Other")), 1);
+    try {
+        m.get_peer(key("none"));
+        ADD_FAILURE();
+    } catch (const KeyError& error) {
+        EXPECT_EQ(std::string(error.what()), "The peer does not exist");
+    }
+}
+
+TEST(Parse, PeerKeyOfSeveralItemsFailsEveryTime)
+{
+    for (const std::string file : {"[Peer]\nPublicKey = a\nPublicKey = b\n", "[Interface]\nA = 1\n[Peer]\nPublicKey = a, b\n"}) {
+        Vantrel m = model(file);
+        EXPECT_THROW(m.get_peers(), ValueError) << file;
+        // The views stay absent after the failure, so the error is not hidden by half-filled views.
+        EXPECT_THROW(m.get_interface(), ValueError) << file;
+    }
+    Vantrel m = model("[Interface]\nA = 1\n[Peer]\nPublicKey = a, b\n");
+    try {
+        m.get_peers();
+    } catch (const ValueError& error) {
+        EXPECT_NE(std::string(error.what()).find("line 2"), std::string::npos) << error.what();
+        EXPECT_EQ(std::string(error.what()).find("a, b"), std::string::npos);
+    }
+}
+
+TEST(Parse, RepeatedAttributesCollectItemsInFileOrder)
+{
+    Vantrel m = model("[Interface]\nA = x\nA = y, z\nB = 5\nB = t\n");
+    const auto record = m.get_interface();
+    EXPECT_EQ(std::get<Items>(record.at("A")), (Items{"x", "y", "z"}));
+    EXPECT_EQ(std::get<Items>(record.at("B")), (Items{Integer{5}, "t"}));
+}
+
+TEST(Parse, LastInterfaceSectionWins)
+{
+    Vantrel m = model("[Interface]\nA = 1\n[Interface]\nB = 2\n");
+    EXPECT_EQ(m.get_interface().keys(), std::vector<std::string>{"B"});
+}
+
+TEST(Parse, FilesWithoutSectionsGiveNoData)
+{
+    for (const std::string file : {"", "# only\n\n# comments\n", "Orphan = 1\n"}) {
+        Vantrel m = model(file);
+        EXPECT_TRUE(m.get_interface(true).empty()) << file;
+        EXPECT_TRUE(m.get_peers().empty()) << file;
+    }
+    Vantrel no_interface = model("[Peer]\nPublicKey = k\n");
+    EXPECT_TRUE(no_interface.get_interface().empty());
+    EXPECT_EQ(no_interface.get_peers().size(), 1u);
+}
+
+TEST(Parse, LineRanges)
+{
+    const struct {
+        const char* what;
+        std::string file;
+        std::pair<Integer, Integer> first_section;
+        std::pair<Integer, Integer> second_section;
+    } cases[] = {
+        {"lines before the first header lead it", "# c\nOrphan = 1\n[Interface]\nA = 1\n[Peer]\nPublicKey = k\n",
+         {0, 3}, {4, 5}},
+        {"an empty line separates them", "# c\n\n[Interface]\nA = 1\n[Peer]\nPublicKey = k\n", {2, 3}, {4, 5}},
+        {"empty line right after a header", "[Interface]\n\nA = 1\n[Peer]\nPublicKey = k\n", {0, 0}, {2, 4}},
+        {"a comment above the next header ends the section", "[Interface]\nA = 1\n# end\n[Peer]\nPublicKey = k\n",
+         {0, 2}, {3, 4}},
+        {"earlier empty lines stay inside", "[Interface]\nA = 1\n\nB = 2\n\n# lead\n[Peer]\nPublicKey = k\n",
+         {0, 3}, {5, 7}},
+        {"a comment after an empty line extends the last section", "[Interface]\nA = 1\n[Peer]\nPublicKey = k\n\n# tail\n\n",
+         {0, 1}, {2, 5}},
+    };
+    for (const auto& c : cases) {
+        Vantrel m = model(c.file);
+        EXPECT_EQ(range(m.get_interface(true)), c.first_section) << c.what;
+        EXPECT_EQ(range(m.get_peer(key("k"), true)), c.second_section) << c.what;
+    }
+    Vantrel m = model("[Interface]\n\nA = 1\n[Peer]\nPublicKey = k\n");
+    EXPECT_EQ(integer(m.get_interface().at("A")), 1);
+}
+
+TEST(Parse, UnderscoreAttributesAreDetailsAndCannotReplaceTheRange)
+{
+    Vantrel m = model("[Interface]\n_private = 1\n_index_firstline = nine\nA = 2\n");
+    EXPECT_EQ(m.get_interface().keys(), std::vector<std::string>{"A"});
+    const auto details = m.get_interface(true);
+    EXPECT_EQ(integer(details.at("_private")), 1);
+    EXPECT_EQ(range(details), std::make_pair(Integer{0}, Integer{3}));
+}
+
+TEST(Parse, ViewsAreReparsedAfterInvalidation)
+{
+    Vantrel m = model("[Interface]\nA = 1\n");
+    EXPECT_EQ(m.get_interface().size(), 1u);
+    m.lines.push_back("B = 2");
+    EXPECT_EQ(m.get_interface().size(), 1u);
+    m.invalidate_data();
+    EXPECT_EQ(m.get_interface().size(), 2u);
+}
+
+TEST(Parse, OtherKeyAttribute)
+{
+    Vantrel m("/x.conf", "Name");
+    m.lines = split("[Peer]\nName = n1\nPublicKey = p\n");
+    m.invalidate_data();
+    EXPECT_EQ(m.get_peers(), std::vector<PeerKey>{key("n1")});
+}

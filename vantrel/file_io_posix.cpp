@@ -1,0 +1,168 @@
+#include "vantrel/file_io.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace vantrel {
+
+namespace detail {
+
+void throw_system_error(int code, const std::string& path)
+{
+    throw std::system_error(code, std::generic_category(), path);
+}
+
+} // namespace detail
+
+namespace {
+
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd()
+    {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    int get() const { return fd_; }
+    // Closes now and reports the outcome, since a failing close can mean lost data.
+    int close()
+    {
+        const int rc = ::close(fd_);
+        fd_ = -1;
+        return rc;
+    }
+
+private:
+    int fd_;
+};
+
+void write_all(int fd, std::string_view content)
+{
+    while (!content.empty()) {
+        const ssize_t n = ::write(fd, content.data(), content.size());
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw std::system_error(errno, std::generic_category());
+        }
+        content.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+std::string parent_folder(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string temporary_template(const std::string& target)
+{
+    const auto slash = target.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    return folder + "." + name + ".XXXXXX";
+}
+
+mode_t bits_for(const std::string& target, FileMode mode)
+{
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            throw std::system_error(EISDIR, std::generic_category());
+        }
+        if (mode.keep_existing_bits) {
+            return st.st_mode & 07777;
+        }
+    } else if (errno != ENOENT) {
+        throw std::system_error(errno, std::generic_category());
+    }
+    return static_cast<mode_t>(mode.new_file_bits);
+}
+
+void sync_folder(const std::string& folder)
+{
+    // The new content is already in place and flushed; making the rename itself durable is a courtesy
+    // some file systems refuse, so its outcome does not turn a finished replacement into a failure.
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        (void)::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+std::string read_file_bytes(const std::string& path)
+{
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        detail::throw_system_error(errno, path);
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) {
+        detail::throw_system_error(errno, path);
+    }
+    if (S_ISDIR(st.st_mode)) {
+        detail::throw_system_error(EISDIR, path);
+    }
+    std::string data;
+    data.reserve(static_cast<std::size_t>(st.st_size));
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
+        if (n == 0) {
+            return data;
+        }
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            detail::throw_system_error(errno, path);
+        }
+        data.append(chunk, static_cast<std::size_t>(n));
+    }
+}
+
+void replace_file(const std::string& path, std::string_view content, FileMode mode)
+{
+    const std::string target = detail::resolve_links(path);
+    std::string temporary = temporary_template(target);
+    try {
+        const mode_t bits = bits_for(target, mode);
+        Fd fd(::mkstemp(temporary.data()));
+        if (fd.get() < 0) {
+            temporary.clear();
+            throw std::system_error(errno, std::generic_category());
+        }
+        if (::fchmod(fd.get(), bits) != 0) {
+            throw std::system_error(errno, std::generic_category());
+        }
+        write_all(fd.get(), content);
+        if (::fsync(fd.get()) != 0 || fd.close() != 0) {
+            throw std::system_error(errno, std::generic_category());
+        }
+        if (::rename(temporary.c_str(), target.c_str()) != 0) {
+            throw std::system_error(errno, std::generic_category());
+        }
+    } catch (const std::system_error& error) {
+        if (!temporary.empty()) {
+            ::unlink(temporary.c_str());
+        }
+        detail::throw_system_error(error.code().value(), path);
+    }
+    sync_folder(parent_folder(target));
+}
+
+} // namespace vantrel

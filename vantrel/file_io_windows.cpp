@@ -1,0 +1,133 @@
+#include "vantrel/file_io.h"
+
+#include <random>
+#include <string>
+#include <system_error>
+#include <windows.h>
+
+namespace vantrel {
+
+namespace detail {
+
+void throw_system_error(int code, const std::string& path)
+{
+    throw std::system_error(code, std::system_category(), path);
+}
+
+} // namespace detail
+
+namespace {
+
+std::wstring widen(const std::string& utf8)
+{
+    if (utf8.empty()) {
+        return {};
+    }
+    const int size = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
+    return wide;
+}
+
+class Handle {
+public:
+    explicit Handle(HANDLE h) : h_(h) {}
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    ~Handle()
+    {
+        if (h_ != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(h_);
+        }
+    }
+    HANDLE get() const { return h_; }
+    bool close()
+    {
+        const BOOL ok = ::CloseHandle(h_);
+        h_ = INVALID_HANDLE_VALUE;
+        return ok != 0;
+    }
+
+private:
+    HANDLE h_;
+};
+
+[[noreturn]] void throw_last_error()
+{
+    throw std::system_error(static_cast<int>(::GetLastError()), std::system_category());
+}
+
+std::wstring temporary_name(const std::wstring& target)
+{
+    std::random_device random;
+    return target + L".tmp-" + std::to_wstring(random()) + std::to_wstring(random());
+}
+
+void write_all(HANDLE h, std::string_view content)
+{
+    while (!content.empty()) {
+        const DWORD chunk = content.size() > 1u << 30 ? 1u << 30 : static_cast<DWORD>(content.size());
+        DWORD written = 0;
+        if (!::WriteFile(h, content.data(), chunk, &written, nullptr)) {
+            throw_last_error();
+        }
+        content.remove_prefix(written);
+    }
+}
+
+} // namespace
+
+std::string read_file_bytes(const std::string& path)
+{
+    Handle h(::CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (h.get() == INVALID_HANDLE_VALUE) {
+        detail::throw_system_error(static_cast<int>(::GetLastError()), path);
+    }
+    std::string data;
+    char chunk[65536];
+    for (;;) {
+        DWORD n = 0;
+        if (!::ReadFile(h.get(), chunk, sizeof chunk, &n, nullptr)) {
+            detail::throw_system_error(static_cast<int>(::GetLastError()), path);
+        }
+        if (n == 0) {
+            return data;
+        }
+        data.append(chunk, n);
+    }
+}
+
+// Windows has no permission bits of this kind: the new file inherits the folder's access rules.
+void replace_file(const std::string& path, std::string_view content, FileMode /*mode*/)
+{
+    const std::wstring target = widen(detail::resolve_links(path));
+    const std::wstring temporary = temporary_name(target);
+    bool created = false;
+    try {
+        const DWORD attributes = ::GetFileAttributesW(target.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            throw std::system_error(ERROR_ACCESS_DENIED, std::system_category());
+        }
+        Handle h(::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                               nullptr));
+        if (h.get() == INVALID_HANDLE_VALUE) {
+            throw_last_error();
+        }
+        created = true;
+        write_all(h.get(), content);
+        if (!::FlushFileBuffers(h.get()) || !h.close()) {
+            throw_last_error();
+        }
+        if (!::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            throw_last_error();
+        }
+    } catch (const std::system_error& error) {
+        if (created) {
+            ::DeleteFileW(temporary.c_str());
+        }
+        detail::throw_system_error(error.code().value(), path);
+    }
+}
+
+} // namespace vantrel

@@ -1,0 +1,167 @@
+#include "vantrel/vantrel.h"
+
+#include "vantrel/file_io.h"
+#include "vantrel/text.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace vantrel {
+
+namespace {
+
+constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
+
+// Splits at LF, CR LF and CR; a line end after the last line adds no empty line. Trailing white space of
+// every line goes, leading white space stays.
+std::vector<std::string> split_lines(std::string_view data)
+{
+    if (data.substr(0, UTF8_BOM.size()) == UTF8_BOM) {
+        data.remove_prefix(UTF8_BOM.size());
+    }
+    std::vector<std::string> result;
+    result.reserve(static_cast<std::size_t>(std::count(data.begin(), data.end(), '\n')) + 1);
+    std::size_t pos = 0;
+    while (pos < data.size()) {
+        std::size_t end = data.find('\n', pos);
+        if (end == std::string_view::npos) {
+            end = data.size();
+        }
+        const std::size_t cr = data.substr(pos, end - pos).find('\r');
+        if (cr != std::string_view::npos) {
+            end = pos + cr;
+        }
+        result.emplace_back(text::trim_right(data.substr(pos, end - pos)));
+        if (end < data.size() && data[end] == '\r' && end + 1 < data.size() && data[end + 1] == '\n') {
+            ++end;
+        }
+        pos = end + 1;
+    }
+    return result;
+}
+
+} // namespace
+
+std::string item_text(const Item& item)
+{
+    if (const auto* number = std::get_if<Integer>(&item)) {
+        return std::to_string(*number);
+    }
+    return std::get<std::string>(item);
+}
+
+Vantrel::Vantrel(std::string file, std::string keyattr)
+    : lines{"[Interface]"}, filename_(file2filename(file)), keyattr_(std::move(keyattr))
+{
+}
+
+std::string Vantrel::file2filename(const std::string& file)
+{
+    namespace fs = std::filesystem;
+    const fs::path path(std::u8string(file.begin(), file.end()));
+    const std::u8string last = path.filename().u8string();
+    if (std::string(last.begin(), last.end()) != file) {
+        return file;
+    }
+    const std::string name = file.ends_with(".conf") ? file : file + ".conf";
+    const std::u8string joined = (fs::path("/etc/wireguard") / fs::path(std::u8string(name.begin(), name.end()))).u8string();
+    return std::string(joined.begin(), joined.end());
+}
+
+void Vantrel::read_file()
+{
+    lines = split_lines(read_file_bytes(filename_));
+    invalidate_data();
+}
+
+void Vantrel::invalidate_data()
+{
+    _interface.reset();
+    _peers.reset();
+}
+
+const SectionRecord& Vantrel::interface_view()
+{
+    if (!_interface) {
+        parse_lines();
+    }
+    return *_interface;
+}
+
+const PeerMap& Vantrel::peers_view()
+{
+    if (!_peers) {
+        parse_lines();
+    }
+    return *_peers;
+}
+
+SectionRecord Vantrel::get_filtered_dictionary(const SectionRecord& data, bool include_details)
+{
+    if (include_details) {
+        return data;
+    }
+    SectionRecord result;
+    for (const auto& [name, value] : data) {
+        if (!name.starts_with('_')) {
+            result.append_new(name, value);
+        }
+    }
+    return result;
+}
+
+SectionRecord Vantrel::get_interface(bool include_details)
+{
+    return get_filtered_dictionary(interface_view(), include_details);
+}
+
+namespace {
+
+bool is_disabled(const SectionRecord& record)
+{
+    static const std::string disabled_entry(Vantrel::SECTION_DISABLED);
+    const Value* flag = record.find(disabled_entry);
+    return flag != nullptr && std::holds_alternative<bool>(*flag) && std::get<bool>(*flag);
+}
+
+} // namespace
+
+std::vector<PeerKey> Vantrel::get_peers(bool include_disabled)
+{
+    std::vector<PeerKey> result;
+    const PeerMap& peers = peers_view();
+    result.reserve(peers.size());
+    for (const auto& [key, record] : peers) {
+        if (include_disabled || !is_disabled(record)) {
+            result.push_back(key);
+        }
+    }
+    return result;
+}
+
+PeerMap Vantrel::get_peer_records(bool include_disabled, bool include_details)
+{
+    PeerMap result;
+    for (const auto& [key, record] : peers_view()) {
+        if (include_disabled || !is_disabled(record)) {
+            result.append_new(key, get_filtered_dictionary(record, include_details));
+        }
+    }
+    return result;
+}
+
+SectionRecord Vantrel::get_peer(const PeerKey& key, bool include_details)
+{
+    return get_filtered_dictionary(peer_record(key, "The peer does not exist"), include_details);
+}
+
+const SectionRecord& Vantrel::peer_record(const PeerKey& key, const char* missing_message)
+{
+    const SectionRecord* record = peers_view().find(key);
+    if (record == nullptr) {
+        throw KeyError(missing_message);
+    }
+    return *record;
+}
+
+} // namespace vantrel

@@ -1,0 +1,109 @@
+#pragma once
+
+// The in-memory model of one WireGuard configuration file. The file is kept as its lines, which are the
+// only stored truth; the interface record and the peers map are views parsed from them on first use and
+// dropped on every change, so comments, empty lines, attribute order and disabled peers survive a
+// read-edit-write cycle.
+
+#include "vantrel/ordered_map.h"
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace vantrel {
+
+using Integer = std::int64_t;
+using Item = std::variant<Integer, std::string>;
+using Items = std::vector<Item>;
+using Value = std::variant<Integer, std::string, bool, Items>;
+using SectionRecord = OrderedMap<std::string, Value>;
+using PeerKey = std::optional<Item>;
+using PeerMap = OrderedMap<PeerKey, SectionRecord>;
+
+struct ParsedLine {
+    std::string name;
+    Items items;
+    std::string comment;
+};
+
+// Malformed input or a refused argument.
+class ValueError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A peer key that is missing or already present.
+class KeyError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Vantrel {
+public:
+    static constexpr std::string_view SECTION_DISABLED = "_disabled";
+    static constexpr std::string_view SECTION_FIRSTLINE = "_index_firstline";
+    static constexpr std::string_view SECTION_LASTLINE = "_index_lastline";
+    static constexpr std::string_view SECTION_RAW = "_rawdata";
+
+    explicit Vantrel(std::string file, std::string keyattr = "PublicKey");
+
+    // A bare name stands for that name with ".conf" in /etc/wireguard; a path is used as it is.
+    static std::string file2filename(const std::string& file);
+
+    const std::string& filename() const { return filename_; }
+    const std::string& keyattr() const { return keyattr_; }
+
+    // Whoever changes the lines directly calls invalidate_data() afterwards.
+    std::vector<std::string> lines;
+
+    void read_file();
+    void invalidate_data();
+    void parse_lines();
+    static ParsedLine parse_line(std::string_view line);
+
+    const SectionRecord& interface_view();
+    const PeerMap& peers_view();
+
+    static SectionRecord get_filtered_dictionary(const SectionRecord& data, bool include_details = false);
+    SectionRecord get_interface(bool include_details = false);
+    std::vector<PeerKey> get_peers(bool include_disabled = false);
+    PeerMap get_peer_records(bool include_disabled = false, bool include_details = false);
+    SectionRecord get_peer(const PeerKey& key, bool include_details = false);
+
+    // Editing. Each operation makes all of its checks before its first change, so an error leaves the
+    // lines and the views as they were.
+    void initialize_file(std::optional<std::string> leading_comment = std::nullopt);
+    void handle_leading_comment(const std::optional<std::string>& leading_comment);
+    void add_peer(const Item& key, std::optional<std::string> leading_comment = std::nullopt);
+    void del_peer(const PeerKey& key);
+    std::pair<Integer, Integer> get_sectioninfo(const PeerKey& key);
+    void add_attr(const PeerKey& key, const std::string& attr, const Item& value,
+                  std::optional<std::string> leading_comment = std::nullopt, bool append_as_line = false);
+    void del_attr(const PeerKey& key, const std::string& attr, const std::optional<Item>& value = std::nullopt,
+                  bool remove_leading_comments = true);
+    bool get_peer_enabled(const PeerKey& key);
+    void enable_peer(const PeerKey& key);
+    void disable_peer(const PeerKey& key);
+
+    // Replaces the target whole (a new file renamed over it), so a failure leaves the old content.
+    void write_file(const std::optional<std::string>& file = std::nullopt) const;
+
+private:
+    const SectionRecord& peer_record(const PeerKey& key, const char* missing_message);
+
+    std::string filename_;
+    std::string keyattr_;
+    std::optional<SectionRecord> _interface;
+    std::optional<PeerMap> _peers;
+};
+
+// Text of one item as it is written into a line: a whole number in decimal, a text unchanged.
+std::string item_text(const Item& item);
+
+} // namespace vantrel

@@ -1,0 +1,313 @@
+#include "brenx/conf_manager.h"
+
+#include "brenx/data_folder.h"
+#include "brenx/diagnostics.h"
+#include "brenx/downloader.h"
+#include "brenx/message_box.h"
+#include "brenx/pictures.h"
+#include "brenx/platform/tunnel_client.h"
+#include "brenx/toggle_button.h"
+#include "vantrel/vantrel.h"
+
+#include <QFile>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace brenx {
+
+namespace {
+
+const char* const PANEL_STYLE = R"(
+QWidget { background-color: #232526; color: white; }
+QScrollArea { border: none; }
+QScrollBar:vertical { border: none; background: #2b2b2b; width: 12px; margin: 0px 0px 0px 0px; }
+QScrollBar::handle:vertical { background: #555; min-height: 20px; border-radius: 6px; }
+QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { background: none; height: 0px; }
+QScrollBar::sub-page:vertical, QScrollBar::add-page:vertical { background: none; }
+)";
+
+QPushButton* bottom_button(const QString& text, const QString& color, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setFixedSize(90, 25);
+    button->setStyleSheet("background-color: " + color + "; color: white; padding: 5px; border-radius: 5px;");
+    return button;
+}
+
+void paint_inactive(ToggleButton* button)
+{
+    button->_bg_color = button->_inactive_color;
+    button->update();
+}
+
+} // namespace
+
+ConfManager::ConfManager(TunnelClient& client, QWidget* parent)
+    : QWidget(parent), downloader(std::make_unique<Downloader>()), client_(client)
+{
+    connect(downloader.get(), &Downloader::downloaded, this, &ConfManager::refresh_list);
+    initUI();
+}
+
+ConfManager::~ConfManager() = default;
+
+void ConfManager::initUI()
+{
+    setStyleSheet(PANEL_STYLE);
+    layout = new QVBoxLayout(this);
+    layout->setSpacing(5);
+    layout->setContentsMargins(1, 1, 1, 1);
+
+    auto* separator = new QFrame(this);
+    separator->setFrameShape(QFrame::HLine);
+    separator->setFrameShadow(QFrame::Sunken);
+    separator->setStyleSheet("color: #E93C42; background-color: #333333;");
+    separator->setFixedHeight(2);
+    layout->addWidget(separator);
+
+    auto* header = new QHBoxLayout();
+    auto* header_label = new QLabel("VPN LIST:     ", this);
+    header_label->setStyleSheet("font-size: 12px;");
+    header->addWidget(header_label, 0, Qt::AlignCenter);
+    layout->addLayout(header);
+
+    auto* scroll_container = new QWidget(this);
+    auto* container_layout = new QVBoxLayout(scroll_container);
+    container_layout->setContentsMargins(0, 0, 0, 0);
+    scroll_container->setStyleSheet("background-color: #333333; border-radius: 1px;");
+    scroll_area = new QScrollArea(scroll_container);
+    scroll_area->setWidgetResizable(true);
+    scroll_area->setStyleSheet("background-color: transparent; border: none;");
+    scroll_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_content = new QWidget();
+    scroll_layout = new QVBoxLayout(scroll_content);
+    scroll_layout->setSpacing(5);
+    scroll_content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    scroll_area->setWidget(scroll_content);
+    container_layout->addWidget(scroll_area);
+    layout->addWidget(scroll_container);
+
+    layout->addStretch();
+
+    auto* bottom = new QHBoxLayout();
+    bottom->setSpacing(5);
+    add_button = bottom_button("New VPN", "#008853", this);
+    exit_button = bottom_button("Exit", "#E93C42", this);
+    connect(add_button, &QPushButton::clicked, this, &ConfManager::open_downloader);
+    connect(exit_button, &QPushButton::clicked, this, &ConfManager::close_app);
+    bottom->addStretch();
+    bottom->addWidget(add_button);
+    bottom->addStretch();
+    bottom->addWidget(exit_button);
+    bottom->addStretch();
+    layout->addLayout(bottom);
+
+    auto* version = new QLabel("BRENX v 2.002", this);
+    version->setAlignment(Qt::AlignCenter);
+    version->setStyleSheet("color: white; font-size: 10px; ");
+    layout->addWidget(version);
+
+    setFixedSize(240, 290);
+    refresh_list();
+}
+
+ToggleButton* ConfManager::switch_of(QWidget* row)
+{
+    return row->findChild<ToggleButton*>();
+}
+
+QStringList ConfManager::names_switched_on() const
+{
+    QStringList names;
+    for (const auto& [name, row] : config_buttons) {
+        if (switch_of(row)->isChecked()) {
+            names.append(name);
+        }
+    }
+    return names;
+}
+
+void ConfManager::refresh_list()
+{
+    // A rebuilt row whose tunnel was on comes back on, so the window keeps showing it and the exit sweep
+    // still stops it.
+    const QStringList switched_on = names_switched_on();
+    for (const auto& [name, row] : config_buttons) {
+        scroll_layout->removeWidget(row);
+        row->deleteLater();
+    }
+    config_buttons.clear();
+
+    QString error;
+    const QStringList names = list_config_names(&error);
+    if (!error.isEmpty()) {
+        diagnostic("Cannot list the data folder " + TMP_DIR() + ": " + error);
+    }
+    for (const QString& name : names) {
+        QWidget* row = build_row(name, switched_on.contains(name));
+        config_buttons.emplace_back(name, row);
+        scroll_layout->addWidget(row);
+    }
+
+    scroll_area->setFixedHeight(200);
+    scroll_content->adjustSize();
+    scroll_area->updateGeometry();
+    adjustSize();
+}
+
+QWidget* ConfManager::build_row(const QString& config_name, bool on)
+{
+    auto* row = new QWidget();
+    auto* row_layout = new QHBoxLayout(row);
+    row_layout->setSpacing(5);
+    row_layout->setContentsMargins(0, 0, 0, 0);
+    const QString tunnel = QString(config_name).remove(".conf");
+
+    auto* toggle = new ToggleButton(40, 17);
+    toggle->setAccessibleName(tunnel);
+    if (on) {
+        toggle->setChecked(true); // before run_config is connected: no command is sent
+    }
+    auto* label = new QLabel(tunnel);
+    label->setStyleSheet("color: white; font-size: 14px; padding-left: 10px;");
+
+    auto* delete_button = new QToolButton();
+    delete_button->setIcon(picture_icon("kos.svg"));
+    delete_button->setIconSize(QSize(15, 15));
+    delete_button->setStyleSheet("background-color: transparent;");
+    delete_button->setAccessibleName("Delete " + tunnel);
+    delete_button->setToolTip("Delete " + tunnel);
+    connect(delete_button, &QToolButton::clicked, this, [this, config_name] { delete_config(config_name); });
+
+    row_layout->addWidget(toggle);
+    row_layout->addWidget(label);
+    row_layout->addStretch();
+    row_layout->addWidget(delete_button);
+    connect(toggle, &QCheckBox::stateChanged, this,
+            [this, config_name, toggle](int state) { run_config(config_name, state, toggle); });
+
+    row->setStyleSheet("background-color: #323232; padding: 2px; border-radius: 5px; margin-bottom: 5px;");
+    row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return row;
+}
+
+void ConfManager::delete_config(const QString& config_name)
+{
+    if (!MessageBox::question(this, "Confirm deletion",
+                              "Do you really want to delete the file? " + config_name + "?")) {
+        return;
+    }
+    // A running tunnel is stopped before its file goes; afterwards nothing in the program could stop it.
+    for (const auto& [name, row] : config_buttons) {
+        if (name == config_name && switch_of(row)->isChecked()) {
+            switch_of(row)->setChecked(false);
+        }
+    }
+    QFile file(TMP_DIR() + config_name);
+    if (!file.remove()) {
+        MessageBox::critical(this, "Error", "Failed to delete file: " + file.errorString());
+        return;
+    }
+    refresh_list();
+}
+
+void ConfManager::open_downloader()
+{
+    downloader->show();
+    downloader->raise();
+    downloader->activateWindow();
+}
+
+void ConfManager::close_app()
+{
+    window()->close();
+}
+
+bool ConfManager::is_config_valid(const QString& config_path)
+{
+    try {
+        vantrel::Vantrel model(config_path.toStdString());
+        model.read_file();
+        return !model.get_interface().empty() && !model.get_peers().empty();
+    } catch (const std::exception& error) {
+        diagnostic(QString::fromUtf8("Chyba při validaci konfiguračního souboru: ") + QString::fromUtf8(error.what()));
+        return false;
+    }
+}
+
+void ConfManager::run_config(const QString& config_name, int checked, ToggleButton* btn)
+{
+    // A message box runs its own event loop, during which the list may be rebuilt and this row deleted.
+    const QPointer<ToggleButton> button(btn);
+    const QString config_path = TMP_DIR() + config_name;
+
+    if (checked != 0 && !is_config_valid(config_path)) {
+        MessageBox::critical(this, "Chyba", QString::fromUtf8("Konfigurační soubor není validní."));
+        if (button) {
+            button->setChecked(false);
+            paint_inactive(button);
+        }
+        return;
+    }
+
+    std::vector<QPointer<ToggleButton>> switches;
+    for (const auto& [name, row] : config_buttons) {
+        switches.emplace_back(switch_of(row));
+    }
+    for (const QPointer<ToggleButton>& other : switches) {
+        if (!other) {
+            continue;
+        }
+        if (other != button) {
+            if (checked != 0) {
+                other->setChecked(false); // stops that row's tunnel before this loop goes on
+            }
+        } else {
+            other->_bg_color = checked != 0 ? other->_active_color : other->_inactive_color;
+        }
+        if (other) {
+            other->update();
+        }
+    }
+
+    const CommandResult result = checked != 0 ? client_.install(config_path) : client_.uninstall(base_name(config_name));
+    if (!result.ok) {
+        MessageBox::critical(this, "Chyba", "Nelze spustit VPN: " + result.description);
+        if (button) {
+            button->setChecked(false);
+            paint_inactive(button);
+        }
+    }
+}
+
+void ConfManager::stop_all_vpn()
+{
+    std::vector<std::pair<QString, QPointer<ToggleButton>>> switches;
+    for (const auto& [name, row] : config_buttons) {
+        switches.emplace_back(name, switch_of(row));
+    }
+    for (const auto& [name, button] : switches) {
+        if (!button || !button->isChecked()) {
+            continue;
+        }
+        const QString tunnel = base_name(name);
+        if (client_.service_exists(tunnel)) {
+            const CommandResult started = client_.elevated_uninstall(tunnel);
+            if (!started.ok) {
+                diagnostic("Chyba při vypínání VPN " + tunnel + ": " + started.description);
+            }
+        }
+        button->setChecked(false); // runs the uninstall through run_config and waits for it
+        if (button) {
+            paint_inactive(button);
+        }
+    }
+}
+
+} // namespace brenx

@@ -1,0 +1,65 @@
+#pragma once
+
+// The panel below the title bar: one row per configuration file of the data folder (switch, name,
+// delete button), "New VPN", "Exit" and the version label. Its switches are the program's only record
+// of which tunnel runs, and turning them on and off starts and stops tunnels through the client.
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace brenx {
+
+class Downloader;
+class ToggleButton;
+class TunnelClient;
+
+class ConfManager : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ConfManager(TunnelClient& client, QWidget* parent = nullptr);
+    ~ConfManager() override;
+
+    // File name (with ".conf") -> row widget, in the order the rows were built.
+    std::vector<std::pair<QString, QWidget*>> config_buttons;
+
+    QVBoxLayout* layout = nullptr;
+    QScrollArea* scroll_area = nullptr;
+    QWidget* scroll_content = nullptr;
+    QVBoxLayout* scroll_layout = nullptr;
+    QPushButton* add_button = nullptr;
+    QPushButton* exit_button = nullptr;
+    std::unique_ptr<Downloader> downloader;
+
+    // The row's one switch.
+    static ToggleButton* switch_of(QWidget* row);
+
+    // A usable configuration: an interface section with at least one attribute and an enabled peer.
+    bool is_config_valid(const QString& config_path);
+
+public Q_SLOTS:
+    void refresh_list();
+    void delete_config(const QString& config_name);
+    void open_downloader();
+    void close_app();
+    void stop_all_vpn();
+    // The handler of every state change of a row's switch, clicked or set from code.
+    void run_config(const QString& config_name, int checked, ToggleButton* btn);
+
+private:
+    void initUI();
+    QWidget* build_row(const QString& config_name, bool on);
+    QStringList names_switched_on() const;
+
+    TunnelClient& client_;
+};
+
+} // namespace brenx

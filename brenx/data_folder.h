@@ -1,0 +1,30 @@
+#pragma once
+
+// The data folder that holds the configuration files, and the naming rules of those files.
+
+#include <QString>
+#include <QStringList>
+
+namespace brenx {
+
+// "~/.brenx/" with "~" expanded; ends with a separator, file names are appended to it. Read from the
+// environment on every call, so tests can point HOME elsewhere.
+QString TMP_DIR();
+
+// Creates the data folder owner-only when it is missing. On failure returns false and puts the system's
+// reason into `error`.
+bool ensure_data_folder(QString* error);
+
+// A configuration file's name ends with ".conf", exactly (upper-case endings do not count).
+bool is_config_name(const QString& file_name);
+
+// The tunnel's name: the file name without its last extension (home.conf gives home).
+QString base_name(const QString& file_name);
+
+// The configuration file names in the data folder, in natural order (home2 before home10). When the
+// folder cannot be listed, the list is empty and `error` (when given) holds the reason.
+QStringList list_config_names(QString* error = nullptr);
+
+bool natural_less(const QString& a, const QString& b);
+
+} // namespace brenx

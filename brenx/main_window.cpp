@@ -1,0 +1,96 @@
+#include "brenx/main_window.h"
+
+#include "brenx/conf_manager.h"
+#include "brenx/data_folder.h"
+#include "brenx/diagnostics.h"
+#include "brenx/message_box.h"
+#include "brenx/platform/tunnel_client.h"
+#include "brenx/title_bar.h"
+
+#include <QCloseEvent>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+namespace brenx {
+
+MainWindow::MainWindow(TunnelClient& client, QWidget* parent) : QMainWindow(parent), client_(client)
+{
+    conf_manager = new ConfManager(client_, this);
+
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setWindowTitle("BRENX v2.002");
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    title_bar = new TitleBar(this);
+    layout->addWidget(title_bar);
+    layout->addWidget(conf_manager);
+    central->setStyleSheet("QWidget { background-color: #232526; border-radius: 10px; color: white; }");
+    setCentralWidget(central);
+
+    setFixedSize(240, 350);
+    stop_brenx_tunnels();
+}
+
+void MainWindow::stop_brenx_tunnels()
+{
+    try {
+        const CommandResult running = client_.list_running();
+        if (!running.ok) {
+            diagnostic(QString::fromUtf8("Chyba při získávání seznamu běžících VPN tunelů."));
+            return;
+        }
+        const QStringList names =
+            running.output.trimmed().split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+        if (names.isEmpty()) {
+            diagnostic(QString::fromUtf8("Žádné běžící VPN tunely nenalezeny."));
+            return;
+        }
+        QStringList quoted;
+        for (const QString& name : names) {
+            quoted.append("'" + name + "'");
+        }
+        diagnostic(QString::fromUtf8("Běžící VPN tunely: ") + "[" + quoted.join(", ") + "]");
+        const QStringList own = get_brenx_configs();
+        for (const QString& name : names) {
+            if (own.contains(name)) {
+                stop_vpn(name);
+            }
+        }
+    } catch (const std::exception& error) {
+        diagnostic(QString::fromUtf8("Chyba při kontrole běžících VPN: ") + QString::fromUtf8(error.what()));
+    }
+}
+
+QStringList MainWindow::get_brenx_configs()
+{
+    QStringList names;
+    for (const QString& file_name : list_config_names()) {
+        names.append(base_name(file_name));
+    }
+    return names;
+}
+
+void MainWindow::stop_vpn(const QString& vpn_name)
+{
+    const CommandResult result = client_.uninstall(vpn_name);
+    if (result.ok) {
+        diagnostic("VPN tunel " + vpn_name + " byl vypnut.");
+    } else {
+        diagnostic(QString::fromUtf8("Chyba při vypínání VPN ") + vpn_name + ": " + result.description);
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (!MessageBox::question(this, "Confirmation", "You really want to close the app and end the active VPN?")) {
+        event->ignore();
+        return;
+    }
+    conf_manager->stop_all_vpn();
+    event->accept();
+}
+
+} // namespace brenx

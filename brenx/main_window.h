@@ -1,0 +1,37 @@
+#pragma once
+
+// The frameless main window: the title bar above the configuration panel. Building it stops the
+// program's own tunnels left running; closing it asks first and stops the tunnel that is on.
+
+#include <QMainWindow>
+#include <QStringList>
+
+namespace brenx {
+
+class ConfManager;
+class TitleBar;
+class TunnelClient;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit MainWindow(TunnelClient& client, QWidget* parent = nullptr);
+
+    ConfManager* conf_manager = nullptr;
+    TitleBar* title_bar = nullptr;
+
+    // The start-up sweep: every running tunnel named after a configuration file of the data folder is stopped.
+    void stop_brenx_tunnels();
+    // The tunnel names of the data folder's configuration files.
+    static QStringList get_brenx_configs();
+    void stop_vpn(const QString& vpn_name);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    TunnelClient& client_;
+};
+
+} // namespace brenx

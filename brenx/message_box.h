@@ -1,0 +1,39 @@
+#pragma once
+
+// Every modal box of the program is raised here, so each is built the same way (kind, title, text,
+// buttons, default button, parent) and tests can answer it without a window blocking them.
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+class QWidget;
+
+namespace brenx::MessageBox {
+
+enum class Kind { Information, Critical, Question };
+enum class Answer { Ok, Yes, No };
+
+// An information box with one OK button; the text may be rich text.
+void information(QWidget* parent, const QString& title, const QString& text);
+// A critical box with one OK button.
+void critical(QWidget* parent, const QString& title, const QString& text);
+// A question with Yes and No, No being the default; closing the box counts as No. True for Yes.
+bool question(QWidget* parent, const QString& title, const QString& text);
+
+// What a box asked, as tests read it back.
+struct Asked {
+    Kind kind;
+    QString title;
+    QString text;
+    QPointer<QWidget> parent;
+};
+
+// Test hooks. Once enabled, no box is shown: each takes the next queued answer, or No (OK for boxes
+// without a choice) when none is queued, and is recorded.
+void enable_test_answers(bool enabled);
+void set_next_answer(Answer answer);
+const QList<Asked>& asked();
+void clear_asked();
+
+} // namespace brenx::MessageBox

@@ -1,0 +1,24 @@
+#pragma once
+
+// Starting a client program directly with an argument list (never through a shell), without a console
+// window, and waiting for its end.
+
+#include "brenx/platform/tunnel_client.h"
+
+#include <QStringList>
+
+namespace brenx {
+
+// Succeeds when the program started and ended with exit status 0; the result's output is its standard
+// output. A failure's description names the program, its arguments and the exit status with the
+// program's error output, or why it could not start.
+CommandResult run_program(const QString& program, const QStringList& arguments);
+
+// Starts a program and does not wait for it. Fails only when it could not be started.
+CommandResult start_program(const QString& program, const QStringList& arguments);
+
+// Text from a client program with anything shaped like a WireGuard key replaced, since such output may
+// quote a configuration line and the text ends up in a message box.
+QString without_keys(const QString& text);
+
+} // namespace brenx

@@ -1,0 +1,17 @@
+#pragma once
+
+// Building a Windows command line from an argument list by the rules CommandLineToArgvW and the C runtime
+// use to split it again, so each argument arrives whole: blanks, quotes and backslashes included. Plain
+// standard C++, so it is built and tested on every platform.
+
+#include <string>
+#include <vector>
+
+namespace brenx::win32 {
+
+std::wstring quote_argument(const std::wstring& argument);
+
+// The arguments quoted and joined by single blanks.
+std::wstring join_arguments(const std::vector<std::wstring>& arguments);
+
+} // namespace brenx::win32

@@ -1,0 +1,138 @@
+#include "brenx/title_bar.h"
+
+#include "brenx/message_box.h"
+#include "brenx/pictures.h"
+#include "brenx/product.h"
+
+#include <QDesktopServices>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QUrl>
+
+namespace brenx {
+
+namespace {
+
+QPoint global_position(const QMouseEvent* event)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    return event->globalPosition().toPoint();
+#else
+    return event->globalPos();
+#endif
+}
+
+QString contact_text()
+{
+    const QString email = QString::fromUtf8(product::VENDOR_EMAIL).toHtmlEscaped();
+    const QUrl website(QString::fromUtf8(product::VENDOR_WEBSITE));
+    const QStringList items{
+        "<b>" + QString::fromUtf8(product::VENDOR_NAME).toHtmlEscaped() + "</b>",
+        "Adresa: " + QString::fromUtf8(product::VENDOR_ADDRESS).toHtmlEscaped(),
+        QString::fromUtf8("IČ: ") + QString::fromUtf8(product::VENDOR_ICO).toHtmlEscaped(),
+        QString::fromUtf8("DIČ: ") + QString::fromUtf8(product::VENDOR_DIC).toHtmlEscaped(),
+        "E-mail: <a href=\"mailto:" + email + "\">" + email + "</a>",
+        "Web: <a href=\"" + website.toString().toHtmlEscaped() + "\">" + website.host().toHtmlEscaped() + "</a>",
+    };
+    return items.join("<br>");
+}
+
+} // namespace
+
+TitleBar::TitleBar(QWidget* parent) : QWidget(parent)
+{
+    setAutoFillBackground(true);
+
+    title_button = new QPushButton("Norvessa", this);
+    title_button->setStyleSheet(
+        "color: white; background-color: transparent; text-align: left; font-size: 14px; border: none;");
+    title_button->setCursor(Qt::PointingHandCursor);
+    title_button->setFixedHeight(30);
+    title_button->setToolTip("Double-click to open the website");
+    title_button->installEventFilter(this);
+
+    QPushButton* help_button = round_button("question.svg", "Contact");
+    QPushButton* minimize_button = round_button("_.svg", "Minimize");
+    QPushButton* close_button = round_button("x.svg", "Close");
+    connect(help_button, &QPushButton::clicked, this, &TitleBar::show_help);
+    connect(minimize_button, &QPushButton::clicked, this, &TitleBar::minimize_window);
+    connect(close_button, &QPushButton::clicked, this, &TitleBar::close_window);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(title_button);
+    layout->addStretch();
+    layout->addWidget(help_button);
+    layout->addWidget(minimize_button);
+    layout->addWidget(close_button);
+
+    setFixedHeight(40);
+    setStyleSheet("background-color: #232526;");
+}
+
+QPushButton* TitleBar::round_button(const QString& picture, const QString& accessible_name)
+{
+    auto* button = new QPushButton(this);
+    button->setFixedSize(16, 16);
+    button->setIcon(picture_icon(picture));
+    button->setStyleSheet("QPushButton { background-color: #444; border-radius: 8px; border: 2px solid #444; }"
+                          "QPushButton:hover { background-color: #757575; }");
+    button->setAccessibleName(accessible_name);
+    button->setToolTip(accessible_name);
+    return button;
+}
+
+void TitleBar::open_website()
+{
+    QDesktopServices::openUrl(QUrl(QString::fromUtf8(product::VENDOR_WEBSITE)));
+}
+
+void TitleBar::show_help()
+{
+    MessageBox::information(this, "Kontakt", contact_text());
+}
+
+void TitleBar::minimize_window()
+{
+    window()->showMinimized();
+}
+
+void TitleBar::close_window()
+{
+    window()->close();
+}
+
+bool TitleBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == title_button && event->type() == QEvent::MouseButtonDblClick) {
+        open_website();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TitleBar::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        moving = true;
+        offset = event->pos();
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void TitleBar::mouseMoveEvent(QMouseEvent* event)
+{
+    if (moving) {
+        window()->move(global_position(event) - offset);
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void TitleBar::mouseReleaseEvent(QMouseEvent* event)
+{
+    moving = false;
+    QWidget::mouseReleaseEvent(event);
+}
+
+} // namespace brenx

@@ -1,0 +1,39 @@
+#pragma once
+
+// The main window's own title bar: the product name (a double-click opens the vendor's website), the
+// contact, minimize and close buttons, and dragging the frameless window.
+
+#include <QPoint>
+#include <QWidget>
+
+class QPushButton;
+
+namespace brenx {
+
+class TitleBar : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TitleBar(QWidget* parent = nullptr);
+
+    bool moving = false;
+    QPoint offset;
+    QPushButton* title_button;
+
+public Q_SLOTS:
+    void open_website();
+    void show_help();
+    void minimize_window();
+    void close_window();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPushButton* round_button(const QString& picture, const QString& accessible_name);
+};
+
+} // namespace brenx

@@ -1,0 +1,63 @@
+#include "brenx/toggle_button.h"
+
+#include <QPainter>
+#include <QPropertyAnimation>
+
+namespace brenx {
+
+ToggleButton::ToggleButton(int width, int height, const QString& inactiveColor, const QString& activeColor,
+                           const QString& circleColor, QEasingCurve::Type animationCurve)
+    : _inactive_color(inactiveColor),
+      _active_color(activeColor),
+      _circle_color(circleColor),
+      _bg_color(inactiveColor),
+      animation(new QPropertyAnimation(this, "circle_position", this))
+{
+    setFixedSize(width, height);
+    setCursor(Qt::PointingHandCursor);
+    animation->setEasingCurve(animationCurve);
+    animation->setDuration(300);
+    connect(this, &QCheckBox::stateChanged, this, &ToggleButton::start_transition);
+}
+
+void ToggleButton::set_circle_position(int position)
+{
+    _circle_position = position;
+    update();
+}
+
+void ToggleButton::start_transition(int value)
+{
+    // A running animation keeps its clock: start() below is then a no-op and the knob turns towards the
+    // new end from wherever it is now.
+    animation->setStartValue(_circle_position);
+    if (value != 0) {
+        animation->setEndValue(width() - (height() - MARGIN));
+        _bg_color = _active_color;
+    } else {
+        animation->setEndValue(MARGIN);
+        _bg_color = _inactive_color;
+    }
+    update();
+    animation->start();
+}
+
+bool ToggleButton::hitButton(const QPoint& pos) const
+{
+    return contentsRect().contains(pos);
+}
+
+void ToggleButton::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const qreal radius = height() / 2.0;
+    painter.setBrush(QColor(_bg_color));
+    painter.drawRoundedRect(QRectF(0, 0, width(), height()), radius, radius);
+    painter.setBrush(QColor(_circle_color));
+    const int diameter = height() - 2 * MARGIN;
+    painter.drawEllipse(_circle_position, MARGIN, diameter, diameter);
+}
+
+} // namespace brenx

@@ -1,0 +1,48 @@
+#pragma once
+
+// The on/off switch of a configuration row: a pill-shaped track with a round knob that slides with a
+// bouncing animation. Underneath it is a two-state check box, so it emits stateChanged on every change,
+// whether clicked or set from code; its own handler is connected first and runs before any owner's.
+
+#include <QCheckBox>
+#include <QEasingCurve>
+#include <QString>
+
+class QPropertyAnimation;
+
+namespace brenx {
+
+class ToggleButton : public QCheckBox {
+    Q_OBJECT
+    Q_PROPERTY(int circle_position READ circle_position WRITE set_circle_position)
+
+public:
+    explicit ToggleButton(int width = 50, int height = 25, const QString& inactiveColor = "#E93C42",
+                          const QString& activeColor = "#0C88DA", const QString& circleColor = "#DDD",
+                          QEasingCurve::Type animationCurve = QEasingCurve::OutBounce);
+
+    int circle_position() const { return _circle_position; }
+    void set_circle_position(int position);
+
+    // The track colours. The tunnel logic writes _bg_color directly (followed by update()); it has the
+    // last word until the next state change.
+    const QString _inactive_color;
+    const QString _active_color;
+    const QString _circle_color;
+    QString _bg_color;
+
+    QPropertyAnimation* animation;
+
+public Q_SLOTS:
+    void start_transition(int value);
+
+protected:
+    bool hitButton(const QPoint& pos) const override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    static constexpr int MARGIN = 3;
+    int _circle_position = MARGIN;
+};
+
+} // namespace brenx

@@ -161,7 +161,9 @@ Downloader::Fetched Downloader::fetch(const QUrl& address)
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     stall_timer.stop();
 
-    body += reply->readAll();
+    if (reply->isOpen()) {
+        body += reply->readAll();
+    }
     if (failure.isEmpty() && body.size() > MAX_BODY_BYTES) {
         failure = QString("the answer is larger than %1 bytes").arg(MAX_BODY_BYTES);
     }

@@ -1,0 +1,161 @@
+#include "brenx/conf_manager.h"
+#include "brenx/message_box.h"
+#include "brenx/toggle_button.h"
+#include "support/fake_tunnel_client.h"
+#include "support/home_dir.h"
+
+#include "brenx/data_folder.h"
+#include "brenx/diagnostics.h"
+
+#include <QLabel>
+#include <QScrollBar>
+#include <QScrollArea>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace brenx;
+using test_support::FakeTunnelClient;
+using test_support::HomeDir;
+
+namespace {
+
+QStringList row_labels(const ConfManager& panel)
+{
+    QStringList labels;
+    for (const auto& [name, row] : panel.config_buttons) {
+        labels.append(row->findChild<QLabel*>()->text());
+    }
+    return labels;
+}
+
+QStringList row_names(const ConfManager& panel)
+{
+    QStringList names;
+    for (const auto& [name, row] : panel.config_buttons) {
+        names.append(name);
+    }
+    return names;
+}
+
+} // namespace
+
+class TestConfManager : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        home = std::make_unique<HomeDir>();
+        client = std::make_unique<FakeTunnelClient>();
+        MessageBox::enable_test_answers(true);
+    }
+
+    void cleanup()
+    {
+        home.reset();
+        client.reset();
+    }
+
+    void listsConfigurationFilesWithTheirLabels()
+    {
+        for (const char* name : {"home.conf", "my.conf.conf", "HOME.CONF", "notes.txt", "office10.conf", "office2.conf"}) {
+            home->write(name, test_support::VALID_CONFIG);
+        }
+        ConfManager panel(*client);
+        QCOMPARE(row_names(panel), (QStringList{"home.conf", "my.conf.conf", "office2.conf", "office10.conf"}));
+        QCOMPARE(row_labels(panel), (QStringList{"home", "my", "office2", "office10"}));
+        for (const auto& [name, row] : panel.config_buttons) {
+            ToggleButton* toggle = ConfManager::switch_of(row);
+            QVERIFY(!toggle->isChecked());
+            QCOMPARE(toggle->size(), QSize(40, 17));
+            QCOMPARE(toggle->accessibleName(), row->findChild<QLabel*>()->text());
+            QVERIFY(row->findChild<QToolButton*>()->accessibleName().endsWith(row->findChild<QLabel*>()->text()));
+        }
+        QVERIFY(client->commands.isEmpty());
+    }
+
+    void emptyFolderGivesAnEmptyList()
+    {
+        ConfManager panel(*client);
+        QVERIFY(panel.config_buttons.empty());
+        QCOMPARE(panel.scroll_area->height(), 200);
+        QCOMPARE(panel.size(), QSize(240, 290));
+    }
+
+    void missingFolderGivesAnEmptyListAndADiagnostic()
+    {
+        QDir(TMP_DIR()).removeRecursively();
+        QStringList lines;
+        set_diagnostic_sink([&](const QString& line) { lines.append(line); });
+        ConfManager panel(*client);
+        set_diagnostic_sink({});
+        QVERIFY(panel.config_buttons.empty());
+        QCOMPARE(lines.size(), 1);
+        QVERIFY(lines.first().startsWith("Cannot list the data folder " + TMP_DIR()));
+    }
+
+    void deleteAsksFirst_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("yes deletes") << true;
+        QTest::newRow("no keeps") << false;
+    }
+
+    void deleteAsksFirst()
+    {
+        QFETCH(bool, yes);
+        home->write("home.conf", test_support::VALID_CONFIG);
+        home->write("work.conf", test_support::VALID_CONFIG);
+        ConfManager panel(*client);
+        MessageBox::set_next_answer(yes ? MessageBox::Answer::Yes : MessageBox::Answer::No);
+        panel.config_buttons.front().second->findChild<QToolButton*>()->click();
+
+        QCOMPARE(MessageBox::asked().size(), 1);
+        const MessageBox::Asked& box = MessageBox::asked().first();
+        QCOMPARE(box.kind, MessageBox::Kind::Question);
+        QCOMPARE(box.title, QString("Confirm deletion"));
+        QCOMPARE(box.text, QString("Do you really want to delete the file? home.conf?"));
+        QCOMPARE(box.parent.data(), &panel);
+        QCOMPARE(QFile::exists(home->config("home.conf")), !yes);
+        QCOMPARE(row_names(panel), yes ? QStringList{"work.conf"} : (QStringList{"home.conf", "work.conf"}));
+    }
+
+    void failedDeleteShowsTheReasonAndKeepsTheList()
+    {
+        home->write("home.conf", test_support::VALID_CONFIG);
+        ConfManager panel(*client);
+        QWidget* row = panel.config_buttons.front().second;
+        QFile::remove(home->config("home.conf"));
+        MessageBox::set_next_answer(MessageBox::Answer::Yes);
+        panel.delete_config("home.conf");
+
+        QCOMPARE(MessageBox::asked().size(), 2);
+        const MessageBox::Asked& box = MessageBox::asked().at(1);
+        QCOMPARE(box.kind, MessageBox::Kind::Critical);
+        QCOMPARE(box.title, QString("Error"));
+        QVERIFY2(box.text.startsWith("Failed to delete file: ") && box.text.size() > 23, qPrintable(box.text));
+        QCOMPARE(panel.config_buttons.size(), std::size_t{1});
+        QCOMPARE(panel.config_buttons.front().second, row);
+    }
+
+    void manyRowsScrollVerticallyOnly()
+    {
+        for (int i = 0; i < 12; ++i) {
+            home->write(QString("t%1.conf").arg(i), test_support::VALID_CONFIG);
+        }
+        ConfManager panel(*client);
+        panel.show();
+        QTRY_VERIFY(panel.scroll_area->verticalScrollBar()->isVisible());
+        QCOMPARE(panel.scroll_area->verticalScrollBar()->width(), 12);
+        QVERIFY(!panel.scroll_area->horizontalScrollBar()->isVisible());
+    }
+
+private:
+    std::unique_ptr<HomeDir> home;
+    std::unique_ptr<FakeTunnelClient> client;
+};
+
+QTEST_MAIN(TestConfManager)
+#include "tst_conf_manager.moc"

@@ -1,0 +1,321 @@
+#include "brenx/conf_manager.h"
+#include "brenx/downloader.h"
+#include "brenx/message_box.h"
+#include "support/fake_tunnel_client.h"
+#include "support/home_dir.h"
+#include "support/test_http_server.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSslConfiguration>
+#include <QTest>
+
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using namespace brenx;
+using test_support::HomeDir;
+using test_support::Route;
+using test_support::TestHttpServer;
+
+namespace {
+
+const QByteArray CONFIG_BYTES = QByteArray("[Interface]\r\nPrivateKey = k\n\xC5\xAF\x00\xFF end", 37);
+const QByteArray GZIPPED = QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\x8b\xf6\xcc\x2b\x49\x2d\x4a\x4b\x4c"
+                                      "\x4e\x8d\xe5\x0a\x28\xca\x2c\x4b\x2c\x49\xf5\x4e\xad\x54\xb0\x55\x48\xaf\xe2"
+                                      "\x02\x00\x1b\xb5\xbb\x46\x1c\x00\x00\x00",
+                                      48);
+
+QString name_message()
+{
+    return QString::fromUtf8("Name VPN musí obsahovat maximálně 12 znaků bez mezer a speciálních znaků.");
+}
+
+QByteArray read_all(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+bool run_openssl(const QStringList& arguments, const QString& folder)
+{
+    QProcess openssl;
+    openssl.setWorkingDirectory(folder);
+    openssl.start("openssl", arguments);
+    return openssl.waitForFinished(60000) && openssl.exitCode() == 0;
+}
+
+} // namespace
+
+class TestDownloader : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // A test CA and a server certificate for 127.0.0.1, made fresh for this run.
+        const QString dir = certificates.path();
+        const QStringList ec_key{"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
+        QVERIFY(run_openssl(QStringList{"req", "-x509"} + ec_key
+                                + QStringList{"-keyout", "ca.key", "-out", "ca.crt", "-days", "2", "-subj", "/CN=BRENX Test CA"},
+                            dir));
+        QVERIFY(run_openssl(QStringList{"req"} + ec_key
+                                + QStringList{"-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=127.0.0.1"},
+                            dir));
+        QFile extensions(dir + "/ext.cnf");
+        QVERIFY(extensions.open(QIODevice::WriteOnly));
+        extensions.write("subjectAltName=IP:127.0.0.1\n");
+        extensions.close();
+        QVERIFY(run_openssl({"x509", "-req", "-in", "server.csr", "-CA", "ca.crt", "-CAkey", "ca.key",
+                             "-CAcreateserial", "-out", "server.crt", "-days", "2", "-extfile", "ext.cnf"},
+                            dir));
+        ca = QSslCertificate(read_all(dir + "/ca.crt"));
+        server_certificate = QSslCertificate(read_all(dir + "/server.crt"));
+        server_key = QSslKey(read_all(dir + "/server.key"), QSsl::Ec);
+        QVERIFY(!ca.isNull() && !server_certificate.isNull() && !server_key.isNull());
+        default_tls = QSslConfiguration::defaultConfiguration();
+    }
+
+    void init()
+    {
+        home = std::make_unique<HomeDir>();
+        MessageBox::enable_test_answers(true);
+        server = std::make_unique<TestHttpServer>();
+        QVERIFY(server->start());
+        server->routes["/okbrenx"] = Route{200, CONFIG_BYTES, {}, false};
+        downloader = std::make_unique<Downloader>();
+    }
+
+    void cleanup()
+    {
+        QSslConfiguration::setDefaultConfiguration(default_tls);
+        downloader.reset();
+        server.reset();
+        home.reset();
+    }
+
+    void filtersTheName_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("czech") << QString::fromUtf8("Můj VPN #1") << "MujVPN1";
+        QTest::newRow("field cuts what it takes") << QString::fromUtf8("Žluťoučký kůň úpěl") << "Zlutouckyku";
+        QTest::newRow("cut to twelve after transliteration") << QString::fromUtf8("北京北京北京") << "beijingbeiji";
+        QTest::newRow("cyrillic") << QString::fromUtf8("Привет") << "Privet";
+        QTest::newRow("vanishing characters") << QString::fromUtf8("a😀-_.b") << "ab";
+        QTest::newRow("plain and long") << "abcdefghijklmnop" << "abcdefghijkl";
+    }
+
+    void filtersTheName()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        downloader->name_input->setText(typed);
+        QCOMPARE(downloader->name_input->text(), kept);
+        QCOMPARE(downloader->name_input->cursorPosition(), kept.size());
+    }
+
+    void checksTheNameBeforeTheUrl_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("both empty") << "" << "" << name_message();
+        QTest::newRow("empty url") << "home" << "" << QString::fromUtf8("URL token je prázdný!");
+    }
+
+    void checksTheNameBeforeTheUrl()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, url);
+        QFETCH(QString, message);
+        downloader->name_input->setText(name);
+        downloader->url_input->setText(url);
+        downloader->download_button->click();
+        QCOMPARE(downloader->status_label->text(), message);
+        QCOMPARE(server->requests, 0);
+    }
+
+    void existingFileAnsweredNoIsNotFetched()
+    {
+        home->write("home.conf", "old");
+        MessageBox::set_next_answer(MessageBox::Answer::No);
+        download("home", server->base() + "/ok");
+        QCOMPARE(MessageBox::asked().size(), 1);
+        QCOMPARE(MessageBox::asked().first().title, QString::fromUtf8("Přepsat soubor"));
+        QCOMPARE(MessageBox::asked().first().text, QString::fromUtf8("Soubor již existuje. Přejete si ho přepsat?"));
+        QCOMPARE(downloader->status_label->text(), QString::fromUtf8("Stahování bylo zrušeno uživatelem."));
+        QCOMPARE(server->requests, 0);
+        QCOMPARE(read_all(home->config("home.conf")), QByteArray("old"));
+    }
+
+    void existingFileAnsweredYesIsReplaced()
+    {
+        home->write("home.conf", "old");
+        MessageBox::set_next_answer(MessageBox::Answer::Yes);
+        download("home", server->base() + "/ok");
+        QCOMPARE(read_all(home->config("home.conf")), CONFIG_BYTES);
+        QCOMPARE(file_mode(home->config("home.conf")), 0600u);
+    }
+
+    void successStoresTheBytesAndRebuildsTheList()
+    {
+        test_support::FakeTunnelClient client;
+        ConfManager panel(client);
+        Downloader& window = *panel.downloader;
+        QSignalSpy downloaded(&window, &Downloader::downloaded);
+        panel.open_downloader();
+        QVERIFY(window.isVisible());
+        window.name_input->setText("home");
+        window.url_input->setText(server->base() + "/ok");
+        window.download_button->click();
+
+        const QString target = home->config("home.conf");
+        QCOMPARE(window.status_label->text(), "Soubor byl uložen: " + target);
+        QCOMPARE(read_all(target), CONFIG_BYTES);
+        QCOMPARE(file_mode(target), 0600u);
+        QCOMPARE(downloaded.count(), 1);
+        QCOMPARE(panel.config_buttons.size(), std::size_t{1});
+        QCOMPARE(panel.config_buttons.front().first, QString("home.conf"));
+        QVERIFY(!window.isVisible());
+
+        panel.open_downloader();
+        QCOMPARE(window.name_input->text(), QString("home"));
+        QCOMPARE(window.url_input->text(), server->base() + "/ok");
+        QCOMPARE(window.status_label->text(), "Soubor byl uložen: " + target);
+        QVERIFY(client.commands.isEmpty());
+    }
+
+    void failuresAreReportedAndWriteNothing_data()
+    {
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("404") << "/missing" << "";
+        QTest::newRow("500") << "/error" << "";
+        QTest::newRow("redirect loop") << "/loop" << "";
+        QTest::newRow("too large") << "/big" << "larger than";
+        QTest::newRow("no answer") << "/silent" << "no progress";
+        QTest::newRow("file scheme") << "file:///etc/passwd" << "only http and https";
+        QTest::newRow("ftp scheme") << "ftp://127.0.0.1/x" << "only http and https";
+        QTest::newRow("malformed") << "http://[::1" << "only http and https";
+    }
+
+    void failuresAreReportedAndWriteNothing()
+    {
+        QFETCH(QString, token);
+        QFETCH(QString, reason);
+        server->routes["/errorbrenx"] = Route{500, "boom", {}, false};
+        server->routes["/loopbrenx"] = Route{302, {}, {{"Location", "/loopbrenx"}}, false};
+        server->routes["/bigbrenx"] = Route{200, QByteArray(Downloader::MAX_BODY_BYTES + 1, 'x'), {}, false};
+        server->routes["/silentbrenx"] = Route{200, {}, {}, true};
+        downloader->stall_timeout_ms = 500;
+        downloader->show();
+        const QString url = token.startsWith('/') ? server->base() + token : token;
+        download("home", url);
+        expect_download_failure(reason);
+        QCOMPARE(downloader->name_input->text(), QString("home"));
+        QCOMPARE(downloader->url_input->text(), url);
+    }
+
+    void refusedConnectionIsReported()
+    {
+        const QString url = server->base() + "/ok";
+        server->close();
+        download("home", url);
+        expect_download_failure("");
+    }
+
+    void redirectIsFollowed()
+    {
+        server->routes["/movedbrenx"] = Route{302, {}, {{"Location", "/okbrenx"}}, false};
+        download("home", server->base() + "/moved");
+        QCOMPARE(read_all(home->config("home.conf")), CONFIG_BYTES);
+    }
+
+    void gzipBodyIsStoredDecoded()
+    {
+        server->routes["/gzbrenx"] = Route{200, GZIPPED, {{"Content-Encoding", "gzip"}}, false};
+        download("home", server->base() + "/gz");
+        QCOMPARE(read_all(home->config("home.conf")), QByteArray("[Interface]\nPrivateKey = gz\n"));
+    }
+
+    void untrustedCertificateIsRefused()
+    {
+        server->use_tls(server_certificate, server_key);
+        download("home", server->base("https") + "/ok");
+        expect_download_failure("");
+    }
+
+    void trustedCertificateIsAccepted()
+    {
+        server->use_tls(server_certificate, server_key);
+        QSslConfiguration trusting = default_tls;
+        trusting.addCaCertificate(ca);
+        QSslConfiguration::setDefaultConfiguration(trusting);
+        download("home", server->base("https") + "/ok");
+        QCOMPARE(read_all(home->config("home.conf")), CONFIG_BYTES);
+    }
+
+    void failedWriteKeepsTheOldFile()
+    {
+        home->write("home.conf", "old");
+        MessageBox::set_next_answer(MessageBox::Answer::Yes);
+        rlimit saved{};
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 8;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        download("home", server->base() + "/ok");
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+
+        QVERIFY2(downloader->status_label->text().startsWith(QString::fromUtf8("Chyba při ukládání souboru: ")),
+                 qPrintable(downloader->status_label->text()));
+        QCOMPARE(read_all(home->config("home.conf")), QByteArray("old"));
+        QCOMPARE(QDir(TMP_DIR()).entryList(QDir::Files | QDir::Hidden), QStringList{"home.conf"});
+    }
+
+private:
+    void download(const QString& name, const QString& url)
+    {
+        downloader->name_input->setText(name);
+        downloader->url_input->setText(url);
+        downloader->download_button->click();
+    }
+
+    void expect_download_failure(const QString& reason)
+    {
+        const QString text = downloader->status_label->text();
+        QVERIFY2(text.startsWith(QString::fromUtf8("Chyba stahování: ")), qPrintable(text));
+        QVERIFY2(text.size() > QString::fromUtf8("Chyba stahování: ").size(), qPrintable(text));
+        QVERIFY2(text.contains(reason), qPrintable(text));
+        QVERIFY(!QFile::exists(home->config("home.conf")));
+        QCOMPARE(QDir(TMP_DIR()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+    }
+
+    static unsigned file_mode(const QString& path)
+    {
+        struct stat st {};
+        ::stat(path.toLocal8Bit().constData(), &st);
+        return st.st_mode & 0777;
+    }
+
+    QTemporaryDir certificates;
+    QSslCertificate ca;
+    QSslCertificate server_certificate;
+    QSslKey server_key;
+    QSslConfiguration default_tls;
+    std::unique_ptr<HomeDir> home;
+    std::unique_ptr<TestHttpServer> server;
+    std::unique_ptr<Downloader> downloader;
+};
+
+QTEST_MAIN(TestDownloader)
+#include "tst_downloader.moc"

@@ -1,0 +1,236 @@
+#include "brenx/conf_manager.h"
+#include "brenx/diagnostics.h"
+#include "brenx/main_window.h"
+#include "brenx/message_box.h"
+#include "brenx/product.h"
+#include "brenx/title_bar.h"
+#include "brenx/toggle_button.h"
+#include "support/fake_tunnel_client.h"
+#include "support/home_dir.h"
+
+#include <QDesktopServices>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+using namespace brenx;
+using test_support::FakeTunnelClient;
+using test_support::HomeDir;
+
+// Receives the URLs the program asks the desktop to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public Q_SLOTS:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        home = std::make_unique<HomeDir>();
+        client = std::make_unique<FakeTunnelClient>();
+        MessageBox::enable_test_answers(true);
+        lines.clear();
+        set_diagnostic_sink([this](const QString& line) { lines.append(line); });
+    }
+
+    void cleanup()
+    {
+        set_diagnostic_sink({});
+        client.reset();
+        home.reset();
+    }
+
+    void isAFixedFramelessTranslucentWindow()
+    {
+        MainWindow window(*client);
+        QCOMPARE(window.windowTitle(), QString("BRENX v2.002"));
+        QCOMPARE(window.size(), QSize(240, 350));
+        QCOMPARE(window.minimumSize(), window.maximumSize());
+        QVERIFY(window.windowFlags().testFlag(Qt::FramelessWindowHint));
+        QVERIFY(window.testAttribute(Qt::WA_TranslucentBackground));
+        QCOMPARE(window.title_bar->height(), 40);
+    }
+
+    void startupSweepStopsOnlyOwnTunnels_data()
+    {
+        QTest::addColumn<QString>("running");
+        QTest::addColumn<QStringList>("failing");
+        QTest::addColumn<QStringList>("commands");
+        QTest::addColumn<QStringList>("diagnostics");
+        QTest::newRow("own and other")
+            << "home\nother\n" << QStringList{} << QStringList{"list", "uninstall home"}
+            << QStringList{QString::fromUtf8("Běžící VPN tunely: ['home', 'other']"), "VPN tunel home byl vypnut."};
+        QTest::newRow("nothing running") << "  \n" << QStringList{} << QStringList{"list"}
+                                         << QStringList{QString::fromUtf8("Žádné běžící VPN tunely nenalezeny.")};
+        QTest::newRow("a failing stop does not end the sweep")
+            << "home work" << QStringList{"uninstall home"} << QStringList{"list", "uninstall home", "uninstall work"}
+            << QStringList{QString::fromUtf8("Běžící VPN tunely: ['home', 'work']"),
+                           QString::fromUtf8("Chyba při vypínání VPN home: fake failure of uninstall home"),
+                           "VPN tunel work byl vypnut."};
+    }
+
+    void startupSweepStopsOnlyOwnTunnels()
+    {
+        QFETCH(QString, running);
+        QFETCH(QStringList, failing);
+        QFETCH(QStringList, commands);
+        QFETCH(QStringList, diagnostics);
+        home->write("home.conf", test_support::VALID_CONFIG);
+        home->write("work.conf", test_support::VALID_CONFIG);
+        client->running_output = running;
+        for (const QString& command : failing) {
+            client->failing.insert(command);
+        }
+        MainWindow window(*client);
+        QCOMPARE(client->commands, commands);
+        QCOMPARE(lines, diagnostics);
+    }
+
+    void startupSweepWhenListingFails()
+    {
+        client->list_fails = true;
+        MainWindow window(*client);
+        QCOMPARE(client->commands, QStringList{"list"});
+        QCOMPARE(lines, QStringList{QString::fromUtf8("Chyba při získávání seznamu běžících VPN tunelů.")});
+    }
+
+    void closingAsksFirst_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+
+    void closingAsksFirst()
+    {
+        QFETCH(bool, yes);
+        home->write("home.conf", test_support::VALID_CONFIG);
+        MainWindow window(*client);
+        window.show();
+        ToggleButton* toggle = ConfManager::switch_of(window.conf_manager->config_buttons.front().second);
+        toggle->click();
+        client->commands.clear();
+
+        MessageBox::set_next_answer(yes ? MessageBox::Answer::Yes : MessageBox::Answer::No);
+        window.title_bar->close_window();
+
+        const MessageBox::Asked& box = MessageBox::asked().last();
+        QCOMPARE(box.kind, MessageBox::Kind::Question);
+        QCOMPARE(box.title, QString("Confirmation"));
+        QCOMPARE(box.text, QString("You really want to close the app and end the active VPN?"));
+        QCOMPARE(window.isVisible(), !yes);
+        QCOMPARE(toggle->isChecked(), !yes);
+        QCOMPARE(client->commands, yes ? (QStringList{"query home", "uninstall home"}) : QStringList{});
+    }
+
+    void exitButtonGoesThroughTheSameConfirmation()
+    {
+        MainWindow window(*client);
+        window.show();
+        window.conf_manager->exit_button->click();
+        QCOMPARE(MessageBox::asked().size(), 1);
+        QVERIFY(window.isVisible());
+    }
+
+    void draggingTheTitleBarMovesTheWindow()
+    {
+        MainWindow window(*client);
+        window.move(100, 100);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        TitleBar* bar = window.title_bar;
+        send_mouse(bar, QEvent::MouseButtonPress, QPoint(120, 20), QPoint(220, 120), Qt::LeftButton);
+        QVERIFY(bar->moving);
+        send_mouse(bar, QEvent::MouseMove, QPoint(140, 30), QPoint(500, 300), Qt::NoButton);
+        QCOMPARE(window.pos(), QPoint(380, 280));
+        send_mouse(bar, QEvent::MouseButtonRelease, QPoint(140, 30), QPoint(500, 300), Qt::LeftButton);
+        QVERIFY(!bar->moving);
+    }
+
+    void pressOnTheProductNameStartsNoDrag()
+    {
+        MainWindow window(*client);
+        window.move(100, 100);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::mousePress(window.title_bar->title_button, Qt::LeftButton);
+        QVERIFY(!window.title_bar->moving);
+        send_mouse(window.title_bar, QEvent::MouseMove, QPoint(30, 20), QPoint(600, 400), Qt::NoButton);
+        QCOMPARE(window.pos(), QPoint(100, 100));
+        QTest::mouseRelease(window.title_bar->title_button, Qt::LeftButton);
+    }
+
+    void doubleClickOnTheProductNameOpensTheWebsite()
+    {
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler("https", &catcher, "open");
+        MainWindow window(*client);
+        window.show();
+        QTest::mouseClick(window.title_bar->title_button, Qt::LeftButton);
+        QVERIFY(catcher.opened.isEmpty());
+        QTest::mouseDClick(window.title_bar->title_button, Qt::LeftButton);
+        QDesktopServices::unsetUrlHandler("https");
+        QCOMPARE(catcher.opened, QList<QUrl>{QUrl(QString::fromUtf8(product::VENDOR_WEBSITE))});
+    }
+
+    void helpShowsTheContactBox()
+    {
+        MainWindow window(*client);
+        window.title_bar->show_help();
+        QCOMPARE(MessageBox::asked().size(), 1);
+        const MessageBox::Asked& box = MessageBox::asked().first();
+        QCOMPARE(box.kind, MessageBox::Kind::Information);
+        QCOMPARE(box.title, QString("Kontakt"));
+        QCOMPARE(box.parent.data(), window.title_bar);
+        const QString email = QString::fromUtf8(product::VENDOR_EMAIL);
+        const QUrl website(QString::fromUtf8(product::VENDOR_WEBSITE));
+        const QStringList expected{
+            "<b>" + QString::fromUtf8(product::VENDOR_NAME).toHtmlEscaped() + "</b>",
+            "Adresa: " + QString::fromUtf8(product::VENDOR_ADDRESS).toHtmlEscaped(),
+            QString::fromUtf8("IČ: ") + QString::fromUtf8(product::VENDOR_ICO),
+            QString::fromUtf8("DIČ: ") + QString::fromUtf8(product::VENDOR_DIC),
+            "E-mail: <a href=\"mailto:" + email + "\">" + email + "</a>",
+            "Web: <a href=\"" + website.toString() + "\">" + website.host() + "</a>",
+        };
+        QCOMPARE(box.text, expected.join("<br>"));
+    }
+
+    void iconButtonsAreNamedForScreenReaders()
+    {
+        MainWindow window(*client);
+        QStringList names;
+        for (QPushButton* button : window.title_bar->findChildren<QPushButton*>()) {
+            if (button != window.title_bar->title_button) {
+                names.append(button->accessibleName());
+                QCOMPARE(button->toolTip(), button->accessibleName());
+                QCOMPARE(button->size(), QSize(16, 16));
+            }
+        }
+        QCOMPARE(names, (QStringList{"Contact", "Minimize", "Close"}));
+    }
+
+private:
+    static void send_mouse(QWidget* target, QEvent::Type type, QPoint local, QPoint global, Qt::MouseButton button)
+    {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+        QMouseEvent event(type, QPointF(local), QPointF(global), button, held, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    }
+
+    std::unique_ptr<HomeDir> home;
+    std::unique_ptr<FakeTunnelClient> client;
+    QStringList lines;
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"

@@ -1,0 +1,48 @@
+#pragma once
+
+// A client that runs nothing: it records every operation in order and answers as the test sets it up.
+
+#include "brenx/platform/tunnel_client.h"
+
+#include <QSet>
+#include <QStringList>
+
+namespace test_support {
+
+class FakeTunnelClient final : public brenx::TunnelClient {
+public:
+    QStringList commands;          // "install <path>", "uninstall <name>", "list", "query <name>", "elevated <name>"
+    QSet<QString> failing;         // commands (as recorded) that fail
+    QString running_output;        // what list_running prints
+    bool list_fails = false;
+    QSet<QString> services;        // tunnel names whose service exists
+
+    brenx::CommandResult install(const QString& config_path) override { return answer("install " + config_path); }
+    brenx::CommandResult uninstall(const QString& tunnel_name) override { return answer("uninstall " + tunnel_name); }
+    brenx::CommandResult list_running() override
+    {
+        commands.append("list");
+        return list_fails ? brenx::CommandResult::failure("wg failed") : brenx::CommandResult::success(running_output);
+    }
+    bool service_exists(const QString& tunnel_name) override
+    {
+        commands.append("query " + tunnel_name);
+        return services.contains(tunnel_name);
+    }
+    brenx::CommandResult elevated_uninstall(const QString& tunnel_name) override
+    {
+        return answer("elevated " + tunnel_name);
+    }
+
+private:
+    brenx::CommandResult answer(const QString& command)
+    {
+        commands.append(command);
+        if (failing.contains(command)) {
+            return brenx::CommandResult::failure("fake failure of " + command);
+        }
+        return brenx::CommandResult::success();
+    }
+};
+
+} // namespace test_support

@@ -1,0 +1,82 @@
+#pragma once
+
+// A small HTTP/1.1 server on 127.0.0.1 for the download tests, optionally speaking TLS with a
+// certificate made at test time. Each path answers as the test sets it up; every request is counted.
+
+#include <QHash>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QTcpServer>
+
+namespace test_support {
+
+struct Route {
+    int status = 200;
+    QByteArray body;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    bool silent = false; // never answers
+};
+
+class TestHttpServer : public QTcpServer {
+public:
+    QHash<QByteArray, Route> routes;
+    int requests = 0;
+
+    bool start() { return listen(QHostAddress::LocalHost, 0); }
+
+    void use_tls(const QSslCertificate& certificate, const QSslKey& key)
+    {
+        certificate_ = certificate;
+        key_ = key;
+    }
+
+    QString base(const QString& scheme = "http") const
+    {
+        return QString("%1://127.0.0.1:%2").arg(scheme).arg(serverPort());
+    }
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto* socket = new QSslSocket(this);
+        socket->setSocketDescriptor(descriptor);
+        QObject::connect(socket, &QSslSocket::readyRead, socket, [this, socket] { serve(socket); });
+        QObject::connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
+        if (!certificate_.isNull()) {
+            socket->setLocalCertificate(certificate_);
+            socket->setPrivateKey(key_);
+            socket->startServerEncryption();
+        }
+    }
+
+private:
+    void serve(QSslSocket* socket)
+    {
+        QByteArray& pending = buffers_[socket];
+        pending += socket->readAll();
+        if (!pending.contains("\r\n\r\n")) {
+            return;
+        }
+        ++requests;
+        const QByteArray path = pending.left(pending.indexOf("\r\n")).split(' ').value(1);
+        buffers_.remove(socket);
+        const Route route = routes.value(path, Route{404, "not found", {}, false});
+        if (route.silent) {
+            return;
+        }
+        QByteArray response = "HTTP/1.1 " + QByteArray::number(route.status) + " Status\r\n";
+        response += "Content-Length: " + QByteArray::number(route.body.size()) + "\r\nConnection: close\r\n";
+        for (const auto& header : route.headers) {
+            response += header.first + ": " + header.second + "\r\n";
+        }
+        socket->write(response + "\r\n" + route.body);
+        socket->disconnectFromHost();
+    }
+
+    QSslCertificate certificate_;
+    QSslKey key_;
+    QHash<QSslSocket*, QByteArray> buffers_;
+};
+
+} // namespace test_support

@@ -54,7 +54,7 @@ bool is_config_name(const QString& file_name)
 
 QString base_name(const QString& file_name)
 {
-    const qsizetype dot = file_name.lastIndexOf('.');
+    const auto dot = file_name.lastIndexOf('.');
     return dot <= 0 ? file_name : file_name.left(dot);
 }
 
@@ -80,12 +80,13 @@ QStringList list_config_names(QString* error)
 
 bool natural_less(const QString& a, const QString& b)
 {
-    qsizetype i = 0;
-    qsizetype j = 0;
+    using Index = decltype(a.size()); // int in Qt 5, qsizetype in Qt 6
+    Index i = 0;
+    Index j = 0;
     while (i < a.size() && j < b.size()) {
         if (a[i].isDigit() && b[j].isDigit()) {
-            const qsizetype start_a = i;
-            const qsizetype start_b = j;
+            const Index start_a = i;
+            const Index start_b = j;
             while (i < a.size() && a[i].isDigit()) {
                 ++i;
             }

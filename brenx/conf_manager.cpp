@@ -32,6 +32,16 @@ QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { background: none;
 QScrollBar::sub-page:vertical, QScrollBar::add-page:vertical { background: none; }
 )";
 
+// The rows' look, given once for the whole list instead of a style sheet on every row widget (parsing a
+// sheet per widget made a long list slow to build). It sits on the scroll area, the rows' nearest
+// ancestor with a sheet, since the nearest sheet wins over farther ones whatever the selectors.
+const char* const LIST_STYLE = R"(
+* { background-color: transparent; border: none; }
+#config_row, #config_row * { background-color: #323232; padding: 2px; border-radius: 5px; margin-bottom: 5px; }
+QLabel#config_label { color: white; font-size: 14px; padding-left: 10px; }
+QToolButton#config_delete { background-color: transparent; }
+)";
+
 QPushButton* bottom_button(const QString& text, const QString& color, QWidget* parent)
 {
     auto* button = new QPushButton(text, parent);
@@ -83,7 +93,7 @@ void ConfManager::initUI()
     scroll_container->setStyleSheet("background-color: #333333; border-radius: 1px;");
     scroll_area = new QScrollArea(scroll_container);
     scroll_area->setWidgetResizable(true);
-    scroll_area->setStyleSheet("background-color: transparent; border: none;");
+    scroll_area->setStyleSheet(LIST_STYLE);
     scroll_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_content = new QWidget();
     scroll_layout = new QVBoxLayout(scroll_content);
@@ -175,12 +185,12 @@ QWidget* ConfManager::build_row(const QString& config_name, bool on)
         toggle->setChecked(true); // before run_config is connected: no command is sent
     }
     auto* label = new QLabel(tunnel);
-    label->setStyleSheet("color: white; font-size: 14px; padding-left: 10px;");
+    label->setObjectName("config_label");
 
     auto* delete_button = new QToolButton();
     delete_button->setIcon(picture_icon("kos.svg"));
     delete_button->setIconSize(QSize(15, 15));
-    delete_button->setStyleSheet("background-color: transparent;");
+    delete_button->setObjectName("config_delete");
     delete_button->setAccessibleName("Delete " + tunnel);
     delete_button->setToolTip("Delete " + tunnel);
     connect(delete_button, &QToolButton::clicked, this, [this, config_name] { delete_config(config_name); });
@@ -192,7 +202,8 @@ QWidget* ConfManager::build_row(const QString& config_name, bool on)
     connect(toggle, &QCheckBox::stateChanged, this,
             [this, config_name, toggle](int state) { run_config(config_name, state, toggle); });
 
-    row->setStyleSheet("background-color: #323232; padding: 2px; border-radius: 5px; margin-bottom: 5px;");
+    row->setObjectName("config_row");
+    row->setAttribute(Qt::WA_StyledBackground, true); // a plain widget paints a style sheet background only when asked
     row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return row;
 }

@@ -15,19 +15,21 @@ namespace brenx {
 
 MainWindow::MainWindow(TunnelClient& client, QWidget* parent) : QMainWindow(parent), client_(client)
 {
-    conf_manager = new ConfManager(client_, this);
+    // The panel is built inside its styled parent: built elsewhere and moved in, every one of its
+    // widgets would have its style worked out twice.
+    auto* central = new QWidget(this);
+    central->setStyleSheet("QWidget { background-color: #232526; border-radius: 10px; color: white; }");
+    conf_manager = new ConfManager(client_, central);
 
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowTitle("BRENX v2.002");
 
-    auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     title_bar = new TitleBar(this);
     layout->addWidget(title_bar);
     layout->addWidget(conf_manager);
-    central->setStyleSheet("QWidget { background-color: #232526; border-radius: 10px; color: white; }");
     setCentralWidget(central);
 
     setFixedSize(240, 350);

@@ -13,9 +13,12 @@ test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     qtbase5-dev libqt5svg5-dev
     clang libclang-rt-14-dev
-    openssl iputils-ping
+    openssl iputils-ping nftables
     xvfb xauth imagemagick
 )
+
+# wg-quick sets a tunnel's DNS servers through resolvconf; a system that has one keeps its own.
+command -v resolvconf >/dev/null || test_packages+=(openresolv)
 
 case "${1:-}" in
 run) wanted=("${run_packages[@]}") ;;

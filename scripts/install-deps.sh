@@ -15,6 +15,7 @@ test_packages=(
     clang libclang-rt-14-dev
     openssl iputils-ping nftables
     xvfb xauth imagemagick
+    g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest wine wine64
 )
 
 # wg-quick sets a tunnel's DNS servers through resolvconf; a system that has one keeps its own.

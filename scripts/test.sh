@@ -43,6 +43,14 @@ build_and_test() {
 build_and_test qt6 -DBRENX_QT_MAJOR=6
 build_and_test qt5 -DBRENX_QT_MAJOR=5 -DBRENX_BUILD_BENCH=OFF
 
+echo "== Windows: compile check and tests under Wine"
+if ! scripts/windows-check.sh "$root/build/qt6/brenx/generated" 2>&1 | tee "$root/build/windows.log"; then
+    status=1
+    failed=$((failed + 1))
+fi
+windows_passed=$(awk '/^\[  PASSED  \] [0-9]+ test/ { sum += $4 } END { print sum + 0 }' "$root/build/windows.log")
+passed=$((passed + windows_passed))
+
 echo "== fuzzing the configuration-file model"
 if scripts/fuzz.sh "${BRENX_FUZZ_SECONDS:-110}"; then
     passed=$((passed + 1))

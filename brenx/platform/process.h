@@ -1,7 +1,7 @@
 #pragma once
 
 // Starting a client program directly with an argument list (never through a shell), without a console
-// window, and waiting for its end.
+// window, and waiting for its end. One implementation per platform; the descriptions are shared.
 
 #include "brenx/platform/tunnel_client.h"
 
@@ -16,6 +16,13 @@ CommandResult run_program(const QString& program, const QStringList& arguments);
 
 // Starts a program and does not wait for it. Fails only when it could not be started.
 CommandResult start_program(const QString& program, const QStringList& arguments);
+
+// The program and its arguments as one line for a description.
+QString command_text(const QString& program, const QStringList& arguments);
+
+// The failure of a program that ended with a non-zero exit status.
+CommandResult exit_failure(const QString& program, const QStringList& arguments, long exit_code,
+                           const QString& error_output);
 
 // Text from a client program with anything shaped like a WireGuard key replaced, since such output may
 // quote a configuration line and the text ends up in a message box.

@@ -14,9 +14,6 @@ namespace brenx {
 // program's error output, or why it could not start.
 CommandResult run_program(const QString& program, const QStringList& arguments);
 
-// Starts a program and does not wait for it. Fails only when it could not be started.
-CommandResult start_program(const QString& program, const QStringList& arguments);
-
 // The program and its arguments as one line for a description.
 QString command_text(const QString& program, const QStringList& arguments);
 

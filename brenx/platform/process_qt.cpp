@@ -21,12 +21,4 @@ CommandResult run_program(const QString& program, const QStringList& arguments)
     return CommandResult::success(QString::fromUtf8(process.readAllStandardOutput()));
 }
 
-CommandResult start_program(const QString& program, const QStringList& arguments)
-{
-    if (!QProcess::startDetached(program, arguments)) {
-        return CommandResult::failure(command_text(program, arguments) + ": could not be started");
-    }
-    return CommandResult::success();
-}
-
 } // namespace brenx

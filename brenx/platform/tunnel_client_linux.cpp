@@ -9,6 +9,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+
+#include <map>
 
 namespace brenx {
 
@@ -41,6 +44,18 @@ CommandResult check_no_hook_scripts(const QString& config_path)
 
 class LinuxTunnelClient final : public TunnelClient {
 public:
+    LinuxTunnelClient() = default;
+    LinuxTunnelClient(const LinuxTunnelClient&) = delete;
+    LinuxTunnelClient& operator=(const LinuxTunnelClient&) = delete;
+
+    // A stop still under way is let finish: the program is about to end, and ending it would kill the stop.
+    ~LinuxTunnelClient() override
+    {
+        for (auto& [name, process] : pending_stops_) {
+            process->waitForFinished(-1);
+        }
+    }
+
     CommandResult install(const QString& config_path) override
     {
         if (!is_valid_tunnel_name(base_name(QFileInfo(config_path).fileName()))) {
@@ -57,13 +72,13 @@ public:
         if (!is_valid_tunnel_name(tunnel_name)) {
             return invalid_name(tunnel_name);
         }
-        // A tunnel that is not there is stopped already; this also covers a second stop racing the first.
+        finish_pending_stop(tunnel_name);
+        // A tunnel that is not there is stopped already (by the stop that was under way, say).
         if (!interface_exists(tunnel_name)) {
             return CommandResult::success();
         }
         const auto [program, arguments] = stop_command(tunnel_name);
-        const CommandResult result = run_program(program, arguments);
-        return result.ok || interface_exists(tunnel_name) ? result : CommandResult::success();
+        return run_program(program, arguments);
     }
 
     CommandResult list_running() override { return run_program("wg", {"show", "interfaces"}); }
@@ -73,16 +88,34 @@ public:
         return is_valid_tunnel_name(tunnel_name) && interface_exists(tunnel_name);
     }
 
+    // The program already runs as root: the stop is started and not waited for. A later uninstall of the
+    // same tunnel waits for it instead of racing it.
     CommandResult elevated_uninstall(const QString& tunnel_name) override
     {
         if (!is_valid_tunnel_name(tunnel_name)) {
             return invalid_name(tunnel_name);
         }
+        finish_pending_stop(tunnel_name);
         const auto [program, arguments] = stop_command(tunnel_name);
-        return start_program(program, arguments);
+        auto process = std::make_unique<QProcess>();
+        process->start(program, arguments);
+        if (!process->waitForStarted(-1)) {
+            return CommandResult::failure(command_text(program, arguments) + ": " + process->errorString());
+        }
+        pending_stops_[tunnel_name] = std::move(process);
+        return CommandResult::success();
     }
 
 private:
+    void finish_pending_stop(const QString& tunnel_name)
+    {
+        const auto pending = pending_stops_.find(tunnel_name);
+        if (pending != pending_stops_.end()) {
+            pending->second->waitForFinished(-1);
+            pending_stops_.erase(pending);
+        }
+    }
+
     // wg-quick down with the tunnel's file undoes what wg-quick up set (routes, DNS). Without the file,
     // or when the file now asks for commands to run, deleting the interface stops the tunnel.
     static std::pair<QString, QStringList> stop_command(const QString& tunnel_name)
@@ -93,6 +126,8 @@ private:
         }
         return {"ip", {"link", "delete", "dev", tunnel_name}};
     }
+
+    std::map<QString, std::unique_ptr<QProcess>> pending_stops_;
 };
 
 } // namespace

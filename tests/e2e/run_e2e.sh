@@ -17,17 +17,16 @@ suffix=$$
 server_ns=brenx-srv-$suffix
 client_ns=brenx-cli-$suffix
 work=$(mktemp -d)
+# A namespace lives on while a process runs in it, so its wireguard-go processes are ended first; deleting
+# the namespace then deletes its interfaces.
 cleanup() {
     for ns in "$client_ns" "$server_ns"; do
         if ip netns list | grep -qw "$ns"; then
-            for interface in $(ip netns exec "$ns" wg show interfaces 2>/dev/null); do
-                ip netns exec "$ns" ip link delete dev "$interface" 2>/dev/null
-            done
+            ip netns pids "$ns" | xargs -r kill 2>/dev/null
             ip netns delete "$ns"
         fi
         rm -rf "/etc/netns/$ns"
     done
-    pkill -f "wireguard-go (tunA|tunB|othertun|wgsrv)$" 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -69,11 +68,16 @@ PublicKey = $(pub "$other_key")
 AllowedIPs = 198.19.0.4/32
 CONF
 export WG_QUICK_USERSPACE_IMPLEMENTATION=wireguard-go
-# wireguard-go keeps its control sockets in /var/run/wireguard, which network namespaces share: the peer
-# gets a private one, so the client side lists only its own tunnels.
+# wireguard-go keeps its control sockets in /var/run/wireguard, which network namespaces share: each side
+# gets a private one, so each lists only its own tunnels and nothing meets the machine's own.
 mkdir -p /var/run/wireguard
-ip netns exec "$server_ns" unshare --mount --propagation private sh -c \
-    'mount -t tmpfs tmpfs /var/run/wireguard && exec wg-quick up "$1"' sh "$work/wgsrv.conf" >"$work/server.log" 2>&1 || {
+in_namespace() {
+    local ns=$1
+    shift
+    ip netns exec "$ns" unshare --mount --propagation private sh -c \
+        'mount -t tmpfs tmpfs /var/run/wireguard && exec "$@"' sh "$@"
+}
+in_namespace "$server_ns" wg-quick up "$work/wgsrv.conf" >"$work/server.log" 2>&1 || {
     cat "$work/server.log"
     echo "the WireGuard peer did not start"
     exit 1
@@ -94,27 +98,22 @@ AllowedIPs = 0.0.0.0/0, ::/0
 Endpoint = 198.18.0.1:51820
 PersistentKeepalive = 25
 CONF
-cat >"$home/.brenx/tunB.conf" <<CONF
+# A tunnel to the peer: client_conf FILE PRIVATE_KEY ADDRESS ALLOWED_IPS
+client_conf() {
+    cat >"$1" <<CONF
 [Interface]
-PrivateKey = $b_key
-Address = 198.19.0.3/32
+PrivateKey = $2
+Address = $3
 
 [Peer]
 PublicKey = $(pub "$server_key")
-AllowedIPs = 198.19.0.0/24
+AllowedIPs = $4
 Endpoint = 198.18.0.1:51820
 CONF
+}
+client_conf "$home/.brenx/tunB.conf" "$b_key" 198.19.0.3/32 198.19.0.0/24
 mkdir -p "$work/other"
-cat >"$work/other/othertun.conf" <<CONF
-[Interface]
-PrivateKey = $other_key
-Address = 198.19.0.4/32
+client_conf "$work/other/othertun.conf" "$other_key" 198.19.0.4/32 198.19.0.1/32
 
-[Peer]
-PublicKey = $(pub "$server_key")
-AllowedIPs = 198.19.0.1/32
-Endpoint = 198.18.0.1:51820
-CONF
-
-ip netns exec "$client_ns" env HOME="$home" QT_QPA_PLATFORM=offscreen E2E_OTHER_CONF="$work/other/othertun.conf" \
+in_namespace "$client_ns" env HOME="$home" QT_QPA_PLATFORM=offscreen E2E_OTHER_CONF="$work/other/othertun.conf" \
     E2E_PEER=198.19.0.1 "$test_binary"

@@ -94,9 +94,6 @@ TEST(Process, MissingProgramDoesNotStartAndSaysWhy)
     EXPECT_FALSE(outcome.started);
     EXPECT_NE(outcome.start_error, 0u);
     EXPECT_FALSE(error_text(outcome.start_error).empty());
-    unsigned long error = 0;
-    EXPECT_FALSE(start_hidden(L"C:\\nonexistent\\wg.exe", {}, &error));
-    EXPECT_NE(error, 0u);
 }
 
 TEST(Services, UnknownServiceDoesNotExist)

@@ -56,11 +56,11 @@ void read_all(HANDLE pipe, std::string* into)
 }
 
 bool create_hidden(const std::wstring& program, const std::vector<std::wstring>& arguments, STARTUPINFOW& startup,
-                   bool inherit_handles, PROCESS_INFORMATION& info)
+                   PROCESS_INFORMATION& info)
 {
     std::wstring line = command_line(program, arguments);
-    return ::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, inherit_handles, CREATE_NO_WINDOW, nullptr,
-                            nullptr, &startup, &info)
+    return ::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
+                            &startup, &info)
            != 0;
 }
 
@@ -81,7 +81,7 @@ ProcessOutcome run_hidden(const std::wstring& program, const std::vector<std::ws
     startup.hStdOutput = out_write.get();
     startup.hStdError = err_write.get();
     PROCESS_INFORMATION info{};
-    if (!create_hidden(program, arguments, startup, true, info)) {
+    if (!create_hidden(program, arguments, startup, info)) {
         outcome.start_error = ::GetLastError();
         return outcome;
     }
@@ -100,20 +100,6 @@ ProcessOutcome run_hidden(const std::wstring& program, const std::vector<std::ws
     ::GetExitCodeProcess(process.get(), &code);
     outcome.exit_code = code;
     return outcome;
-}
-
-bool start_hidden(const std::wstring& program, const std::vector<std::wstring>& arguments, unsigned long* error)
-{
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info{};
-    if (!create_hidden(program, arguments, startup, false, info)) {
-        *error = ::GetLastError();
-        return false;
-    }
-    ::CloseHandle(info.hThread);
-    ::CloseHandle(info.hProcess);
-    return true;
 }
 
 std::wstring error_text(unsigned long code)

@@ -18,9 +18,6 @@ struct ProcessOutcome {
 // Runs `program` (a full path) with the arguments quoted by the command-line rules and waits for its end.
 ProcessOutcome run_hidden(const std::wstring& program, const std::vector<std::wstring>& arguments);
 
-// Starts it and does not wait; false with the system's error code when it could not start.
-bool start_hidden(const std::wstring& program, const std::vector<std::wstring>& arguments, unsigned long* error);
-
 // The system's description of an error code.
 std::wstring error_text(unsigned long code);
 

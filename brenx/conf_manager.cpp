@@ -150,7 +150,8 @@ void ConfManager::refresh_list()
     const QStringList switched_on = names_switched_on();
     for (const auto& [name, row] : config_buttons) {
         scroll_layout->removeWidget(row);
-        row->deleteLater();
+        row->hide();
+        row->deleteLater(); // a row's own button may be what called us
     }
     config_buttons.clear();
 

@@ -65,6 +65,9 @@ private Q_SLOTS:
     void secondChangeKeepsTheAnimationClock()
     {
         ToggleButton toggle(40, 17);
+        QCOMPARE(toggle.animation->duration(), 300);
+        // Stretched, so a slow machine still makes the second change while the knob moves.
+        toggle.animation->setDuration(3000);
         toggle.show();
         toggle.setChecked(true);
         QTest::qWait(120);

@@ -242,3 +242,10 @@ TEST(EnablePeer, OnAnEnabledPeerRemovesOnlyMarkerText)
     m.enable_peer(key("p"));
     EXPECT_EQ(joined(m), "[Peer]\nPublicKey = p\nNote = xy\n");
 }
+
+TEST(AddPeer, KeyAttributeWithALineBreakIsRefused)
+{
+    Vantrel m("/x.conf", "Key\nPostUp");
+    EXPECT_THROW(m.add_peer(item("k")), ValueError);
+    EXPECT_EQ(m.lines, std::vector<std::string>{"[Interface]"});
+}

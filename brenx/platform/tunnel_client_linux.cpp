@@ -10,8 +10,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <map>
+#include <memory>
 
 namespace brenx {
 
@@ -27,19 +29,65 @@ bool interface_exists(const QString& name)
     return QFileInfo::exists("/sys/class/net/" + name);
 }
 
-// Reads a configuration and refuses it when wg-quick would run commands from it.
-CommandResult check_no_hook_scripts(const QString& config_path)
+// A configuration as wg-quick is to read it: the bytes that were checked, copied into a folder only root
+// can enter, under the file's own name (wg-quick names the interface after it). The data folder belongs
+// to the user, so wg-quick, running as root, must not read a file there that could change after the check.
+class CheckedCopy {
+public:
+    explicit CheckedCopy(const QString& config_path)
+    {
+        QFile source(config_path);
+        if (!source.open(QIODevice::ReadOnly)) {
+            error_ = config_path + ": " + source.errorString();
+            return;
+        }
+        const QByteArray content = source.readAll();
+        if (const QString hook = find_hook_script(QString::fromUtf8(content)); !hook.isEmpty()) {
+            error_ = "the configuration runs commands (" + hook + "), which this program does not allow";
+            return;
+        }
+        if (!folder_.isValid()) {
+            error_ = "no private folder for the configuration: " + folder_.errorString();
+            return;
+        }
+        path_ = folder_.filePath(QFileInfo(config_path).fileName());
+        QFile copy(path_);
+        if (!copy.open(QIODevice::WriteOnly) || !copy.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
+            || copy.write(content) != content.size() || !copy.flush()) {
+            error_ = path_ + ": " + copy.errorString();
+        }
+    }
+
+    bool ok() const { return error_.isEmpty(); }
+    const QString& error() const { return error_; }
+    const QString& path() const { return path_; }
+
+private:
+    QTemporaryDir folder_; // created owner-only
+    QString path_;
+    QString error_;
+};
+
+// How a tunnel is stopped: wg-quick down with a checked copy of the tunnel's file undoes what wg-quick up
+// set (routes, DNS). Without the file, or when the file now asks for commands to run, deleting the
+// interface stops the tunnel.
+struct StopCommand {
+    QString program;
+    QStringList arguments;
+    std::unique_ptr<CheckedCopy> copy; // kept until the command has ended
+};
+
+StopCommand stop_command(const QString& tunnel_name)
 {
-    QFile file(config_path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return CommandResult::failure(config_path + ": " + file.errorString());
+    const QString config_path = TMP_DIR() + tunnel_name + ".conf";
+    if (QFileInfo::exists(config_path)) {
+        auto copy = std::make_unique<CheckedCopy>(config_path);
+        if (copy->ok()) {
+            const QString path = copy->path();
+            return {"wg-quick", {"down", path}, std::move(copy)};
+        }
     }
-    const QString hook = find_hook_script(QString::fromUtf8(file.readAll()));
-    if (!hook.isEmpty()) {
-        return CommandResult::failure("the configuration runs commands (" + hook
-                                      + "), which this program does not allow");
-    }
-    return CommandResult::success();
+    return {"ip", {"link", "delete", "dev", tunnel_name}, nullptr};
 }
 
 class LinuxTunnelClient final : public TunnelClient {
@@ -51,20 +99,22 @@ public:
     // A stop still under way is let finish: the program is about to end, and ending it would kill the stop.
     ~LinuxTunnelClient() override
     {
-        for (auto& [name, process] : pending_stops_) {
-            process->waitForFinished(-1);
+        for (auto& [name, pending] : pending_stops_) {
+            pending.process->waitForFinished(-1);
         }
     }
 
     CommandResult install(const QString& config_path) override
     {
-        if (!is_valid_tunnel_name(base_name(QFileInfo(config_path).fileName()))) {
-            return invalid_name(base_name(QFileInfo(config_path).fileName()));
+        const QString tunnel_name = base_name(QFileInfo(config_path).fileName());
+        if (!is_valid_tunnel_name(tunnel_name)) {
+            return invalid_name(tunnel_name);
         }
-        if (const CommandResult check = check_no_hook_scripts(config_path); !check.ok) {
-            return check;
+        const CheckedCopy copy(config_path);
+        if (!copy.ok()) {
+            return CommandResult::failure(copy.error());
         }
-        return run_program("wg-quick", {"up", config_path});
+        return run_program("wg-quick", {"up", copy.path()});
     }
 
     CommandResult uninstall(const QString& tunnel_name) override
@@ -77,8 +127,8 @@ public:
         if (!interface_exists(tunnel_name)) {
             return CommandResult::success();
         }
-        const auto [program, arguments] = stop_command(tunnel_name);
-        return run_program(program, arguments);
+        const StopCommand stop = stop_command(tunnel_name);
+        return run_program(stop.program, stop.arguments);
     }
 
     CommandResult list_running() override { return run_program("wg", {"show", "interfaces"}); }
@@ -96,38 +146,32 @@ public:
             return invalid_name(tunnel_name);
         }
         finish_pending_stop(tunnel_name);
-        const auto [program, arguments] = stop_command(tunnel_name);
-        auto process = std::make_unique<QProcess>();
-        process->start(program, arguments);
-        if (!process->waitForStarted(-1)) {
-            return CommandResult::failure(command_text(program, arguments) + ": " + process->errorString());
+        PendingStop pending{stop_command(tunnel_name), std::make_unique<QProcess>()};
+        pending.process->start(pending.stop.program, pending.stop.arguments);
+        if (!pending.process->waitForStarted(-1)) {
+            return CommandResult::failure(command_text(pending.stop.program, pending.stop.arguments) + ": "
+                                          + pending.process->errorString());
         }
-        pending_stops_[tunnel_name] = std::move(process);
+        pending_stops_[tunnel_name] = std::move(pending);
         return CommandResult::success();
     }
 
 private:
+    struct PendingStop {
+        StopCommand stop;
+        std::unique_ptr<QProcess> process;
+    };
+
     void finish_pending_stop(const QString& tunnel_name)
     {
         const auto pending = pending_stops_.find(tunnel_name);
         if (pending != pending_stops_.end()) {
-            pending->second->waitForFinished(-1);
+            pending->second.process->waitForFinished(-1);
             pending_stops_.erase(pending);
         }
     }
 
-    // wg-quick down with the tunnel's file undoes what wg-quick up set (routes, DNS). Without the file,
-    // or when the file now asks for commands to run, deleting the interface stops the tunnel.
-    static std::pair<QString, QStringList> stop_command(const QString& tunnel_name)
-    {
-        const QString config_path = TMP_DIR() + tunnel_name + ".conf";
-        if (QFileInfo::exists(config_path) && check_no_hook_scripts(config_path).ok) {
-            return {"wg-quick", {"down", config_path}};
-        }
-        return {"ip", {"link", "delete", "dev", tunnel_name}};
-    }
-
-    std::map<QString, std::unique_ptr<QProcess>> pending_stops_;
+    std::map<QString, PendingStop> pending_stops_;
 };
 
 } // namespace

@@ -114,9 +114,10 @@ void Downloader::download_file()
     }
     try {
         // The configuration holds the customer's private key: owner-only, and replaced whole so a
-        // failed write never leaves a truncated file.
+        // failed write never leaves a truncated file. The program runs with administrator rights in the
+        // user's folder, so a link placed there is replaced, never followed to a file elsewhere.
         vantrel::replace_file(target.toStdString(), std::string_view(fetched.body.constData(), fetched.body.size()),
-                              vantrel::FileMode{0600, false});
+                              vantrel::FileMode{0600, false, false});
     } catch (const std::system_error& error) {
         status_label->setText(QString::fromUtf8("Chyba při ukládání souboru: ") + QString::fromLocal8Bit(error.what()));
         return;

@@ -13,12 +13,13 @@ std::string read_file_bytes(const std::string& path);
 struct FileMode {
     unsigned new_file_bits;     // permission bits of a file that did not exist (ignored where there are none)
     bool keep_existing_bits;    // an existing target keeps its own bits instead
+    bool follow_links = true;   // a symbolic link as target: replace the file it points to, or the link itself
 };
 
 // Writes `content` to a new file beside the target, flushes it to disk and renames it over the target,
 // so the target holds either its old or its new content, never a mix. A target that is a symbolic link
-// is followed: the file it points to is replaced and the link stays. On failure the target is untouched
-// and no temporary file is left behind.
+// is followed (the file it points to is replaced and the link stays) unless the mode says otherwise.
+// On failure the target is untouched and no temporary file is left behind.
 void replace_file(const std::string& path, std::string_view content, FileMode mode);
 
 namespace detail {

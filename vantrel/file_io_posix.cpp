@@ -78,11 +78,11 @@ std::string temporary_template(const std::string& target)
 mode_t bits_for(const std::string& target, FileMode mode)
 {
     struct stat st {};
-    if (::stat(target.c_str(), &st) == 0) {
+    if (::lstat(target.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) {
             throw std::system_error(EISDIR, std::generic_category());
         }
-        if (mode.keep_existing_bits) {
+        if (mode.keep_existing_bits && !S_ISLNK(st.st_mode)) {
             return st.st_mode & 07777;
         }
     } else if (errno != ENOENT) {
@@ -137,7 +137,7 @@ std::string read_file_bytes(const std::string& path)
 
 void replace_file(const std::string& path, std::string_view content, FileMode mode)
 {
-    const std::string target = detail::resolve_links(path);
+    const std::string target = mode.follow_links ? detail::resolve_links(path) : path;
     std::string temporary = temporary_template(target);
     try {
         const mode_t bits = bits_for(target, mode);

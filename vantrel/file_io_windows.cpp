@@ -99,9 +99,9 @@ std::string read_file_bytes(const std::string& path)
 }
 
 // Windows has no permission bits of this kind: the new file inherits the folder's access rules.
-void replace_file(const std::string& path, std::string_view content, FileMode /*mode*/)
+void replace_file(const std::string& path, std::string_view content, FileMode mode)
 {
-    const std::wstring target = widen(detail::resolve_links(path));
+    const std::wstring target = widen(mode.follow_links ? detail::resolve_links(path) : path);
     const std::wstring temporary = temporary_name(target);
     bool created = false;
     try {

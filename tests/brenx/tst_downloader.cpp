@@ -5,6 +5,7 @@
 #include "support/home_dir.h"
 #include "support/test_http_server.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -160,6 +161,23 @@ private Q_SLOTS:
         home->write("home.conf", "old");
         MessageBox::set_next_answer(MessageBox::Answer::Yes);
         download("home", server->base() + "/ok");
+        QCOMPARE(read_all(home->config("home.conf")), CONFIG_BYTES);
+        QCOMPARE(file_mode(home->config("home.conf")), 0600u);
+    }
+
+    void linkInTheDataFolderIsReplacedNotFollowed()
+    {
+        QTemporaryDir elsewhere;
+        const QString outside = elsewhere.filePath("system.conf");
+        QFile file(outside);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("precious");
+        file.close();
+        QVERIFY(QFile::link(outside, home->config("home.conf")));
+        MessageBox::set_next_answer(MessageBox::Answer::Yes);
+        download("home", server->base() + "/ok");
+        QCOMPARE(read_all(outside), QByteArray("precious"));
+        QVERIFY(!QFileInfo(home->config("home.conf")).isSymLink());
         QCOMPARE(read_all(home->config("home.conf")), CONFIG_BYTES);
         QCOMPARE(file_mode(home->config("home.conf")), 0600u);
     }

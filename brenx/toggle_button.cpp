@@ -15,6 +15,9 @@ ToggleButton::ToggleButton(int width, int height, const QString& inactiveColor, 
 {
     setFixedSize(width, height);
     setCursor(Qt::PointingHandCursor);
+    // Focus comes from the keyboard only, so the focus ring below shows where Tab has landed, not where
+    // the mouse last clicked.
+    setFocusPolicy(Qt::TabFocus);
     animation->setEasingCurve(animationCurve);
     animation->setDuration(300);
     connect(this, &QCheckBox::stateChanged, this, &ToggleButton::start_transition);
@@ -58,6 +61,11 @@ void ToggleButton::paintEvent(QPaintEvent* /*event*/)
     painter.setBrush(QColor(_circle_color));
     const int diameter = height() - 2 * MARGIN;
     painter.drawEllipse(_circle_position, MARGIN, diameter, diameter);
+    if (hasFocus()) {
+        painter.setPen(QPen(QColor(_circle_color), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(0.5, 0.5, width() - 1, height() - 1), radius, radius);
+    }
 }
 
 } // namespace brenx

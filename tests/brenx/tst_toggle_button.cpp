@@ -57,9 +57,22 @@ private Q_SLOTS:
     {
         ToggleButton toggle(40, 17);
         toggle.show();
+        const QImage unfocused = toggle.grab().toImage();
         toggle.setFocus();
         QTest::keyClick(&toggle, Qt::Key_Space);
         QVERIFY(toggle.isChecked());
+        QTest::keyClick(&toggle, Qt::Key_Space);
+        QTRY_COMPARE(toggle.animation->state(), QAbstractAnimation::Stopped);
+        QVERIFY2(toggle.grab().toImage() != unfocused, "a focused switch looks like an unfocused one");
+    }
+
+    void clickDoesNotTakeTheFocus()
+    {
+        ToggleButton toggle(40, 17);
+        toggle.show();
+        QTest::mouseClick(&toggle, Qt::LeftButton, Qt::NoModifier, QPoint(20, 8));
+        QVERIFY(!toggle.hasFocus());
+        QCOMPARE(toggle.focusPolicy(), Qt::TabFocus);
     }
 
     void secondChangeKeepsTheAnimationClock()

@@ -132,11 +132,20 @@ ToggleButton* ConfManager::switch_of(QWidget* row)
     return row->findChild<ToggleButton*>();
 }
 
+std::vector<std::pair<QString, QPointer<ToggleButton>>> ConfManager::row_switches() const
+{
+    std::vector<std::pair<QString, QPointer<ToggleButton>>> switches;
+    for (const auto& [name, row] : config_buttons) {
+        switches.emplace_back(name, switch_of(row));
+    }
+    return switches;
+}
+
 QStringList ConfManager::names_switched_on() const
 {
     QStringList names;
-    for (const auto& [name, row] : config_buttons) {
-        if (switch_of(row)->isChecked()) {
+    for (const auto& [name, button] : row_switches()) {
+        if (button->isChecked()) {
             names.append(name);
         }
     }
@@ -216,9 +225,9 @@ void ConfManager::delete_config(const QString& config_name)
         return;
     }
     // A running tunnel is stopped before its file goes; afterwards nothing in the program could stop it.
-    for (const auto& [name, row] : config_buttons) {
-        if (name == config_name && switch_of(row)->isChecked()) {
-            switch_of(row)->setChecked(false);
+    for (const auto& [name, button] : row_switches()) {
+        if (name == config_name) {
+            button->setChecked(false);
         }
     }
     QFile file(TMP_DIR() + config_name);
@@ -268,11 +277,7 @@ void ConfManager::run_config(const QString& config_name, int checked, ToggleButt
         return;
     }
 
-    std::vector<QPointer<ToggleButton>> switches;
-    for (const auto& [name, row] : config_buttons) {
-        switches.emplace_back(switch_of(row));
-    }
-    for (const QPointer<ToggleButton>& other : switches) {
+    for (const auto& [name, other] : row_switches()) {
         if (!other) {
             continue;
         }
@@ -300,11 +305,7 @@ void ConfManager::run_config(const QString& config_name, int checked, ToggleButt
 
 void ConfManager::stop_all_vpn()
 {
-    std::vector<std::pair<QString, QPointer<ToggleButton>>> switches;
-    for (const auto& [name, row] : config_buttons) {
-        switches.emplace_back(name, switch_of(row));
-    }
-    for (const auto& [name, button] : switches) {
+    for (const auto& [name, button] : row_switches()) {
         if (!button || !button->isChecked()) {
             continue;
         }

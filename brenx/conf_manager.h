@@ -4,6 +4,7 @@
 // delete button), "New VPN", "Exit" and the version label. Its switches are the program's only record
 // of which tunnel runs, and turning them on and off starts and stops tunnels through the client.
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -57,6 +58,9 @@ public Q_SLOTS:
 private:
     void initUI();
     QWidget* build_row(const QString& config_name, bool on);
+    // Each row's file name and switch, guarded: code that sets switches runs handlers and message boxes,
+    // during which the list may be rebuilt.
+    std::vector<std::pair<QString, QPointer<ToggleButton>>> row_switches() const;
     QStringList names_switched_on() const;
 
     TunnelClient& client_;

@@ -110,9 +110,10 @@ bool natural_less(const QString& a, const QString& b)
             }
             continue;
         }
-        const int order = QString::compare(QString(a[i]), QString(b[j]), Qt::CaseInsensitive);
-        if (order != 0) {
-            return order < 0;
+        const QChar folded_a = a[i].toCaseFolded();
+        const QChar folded_b = b[j].toCaseFolded();
+        if (folded_a != folded_b) {
+            return folded_a < folded_b;
         }
         ++i;
         ++j;

@@ -15,7 +15,6 @@ std::vector<std::wstring> wide(const QStringList& arguments)
     return result;
 }
 
-
 } // namespace
 
 CommandResult run_program(const QString& program, const QStringList& arguments)

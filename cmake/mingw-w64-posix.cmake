@@ -1,6 +1,6 @@
-# Cross-building for 64-bit Windows with Debian's MinGW-w64 (POSIX-threads variant: std::thread and
-# std::mutex, which GoogleTest needs). Everything is linked statically so the programs run under Wine
-# without MinGW's DLLs beside them.
+# Cross-building for 64-bit Windows with Debian's MinGW-w64, POSIX-threads variant (std::thread and
+# std::mutex, which GoogleTest needs). Programs link the MinGW runtime as DLLs, as Qt for Windows does:
+# one C++ runtime per process. Qt's own cross build chain-loads this file too.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
@@ -10,4 +10,3 @@ set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")

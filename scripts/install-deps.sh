@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs, with apt-get, whatever this project needs that the machine lacks. Usage: install-deps.sh run|test
+# Installs, with apt-get, whatever this project needs that the machine lacks. Usage: install-deps.sh run|test|windows-qt
 set -euo pipefail
 
 run_packages=(
@@ -18,13 +18,20 @@ test_packages=(
     g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest wine wine64
 )
 
+# Qt's base module cross-built for Windows from Debian's source package (scripts/windows-qt.sh).
+windows_qt_packages=(
+    cmake ninja-build dpkg-dev xz-utils qt6-base-dev qt6-base-dev-tools
+    g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
+)
+
 # wg-quick sets a tunnel's DNS servers through resolvconf; a system that has one keeps its own.
 command -v resolvconf >/dev/null || test_packages+=(openresolv)
 
 case "${1:-}" in
 run) wanted=("${run_packages[@]}") ;;
-test) wanted=("${test_packages[@]}") ;;
-*) echo "usage: $0 run|test" >&2; exit 2 ;;
+test) wanted=("${test_packages[@]}" "${windows_qt_packages[@]}") ;;
+windows-qt) wanted=("${windows_qt_packages[@]}") ;;
+*) echo "usage: $0 run|test|windows-qt" >&2; exit 2 ;;
 esac
 
 missing=()

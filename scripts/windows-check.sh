@@ -13,6 +13,8 @@ cxx=x86_64-w64-mingw32-g++-posix
 qt=$(dirname "$(find /usr/include -maxdepth 3 -type d -name QtCore -path '*qt6*' | head -n 1)")
 work=$(mktemp -d)
 export WINEPREFIX="$work/wine" WINEDEBUG=-all
+# The programs link MinGW's C++ runtime and thread library as DLLs (posix-thread variant).
+export WINEPATH="Z:$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll | xargs dirname);Z:/usr/x86_64-w64-mingw32/lib"
 cleanup() {
     wineserver -k 2>/dev/null || true
     rm -rf "$work"

@@ -15,8 +15,7 @@ int main(int argc, char** argv)
                      qPrintable(error));
         return 1;
     }
-    if (!brenx::is_admin()) {
-        brenx::run_as_admin(argc, argv);
+    if (brenx::restart_elevated()) {
         return 0;
     }
     QApplication app(argc, argv);

@@ -70,7 +70,12 @@ std::string Vantrel::file2filename(const std::string& file)
 
 void Vantrel::read_file()
 {
-    lines = split_lines(read_file_bytes(filename_));
+    read_data(read_file_bytes(filename_));
+}
+
+void Vantrel::read_data(std::string_view data)
+{
+    lines = split_lines(data);
     invalidate_data();
 }
 

@@ -63,6 +63,8 @@ public:
     std::vector<std::string> lines;
 
     void read_file();
+    // The lines of `data`, read as read_file reads a file's bytes (a configuration received on a pipe).
+    void read_data(std::string_view data);
     void invalidate_data();
     void parse_lines();
     static ParsedLine parse_line(std::string_view line);

@@ -1,14 +1,13 @@
 #pragma once
 
-// Administrator rights: switching tunnels installs and removes system services and network interfaces.
+// The rights the window runs with. On Windows switching tunnels installs and removes system services, so
+// the whole program runs with administrator rights and restarts itself elevated without them. On Linux
+// the window runs as the user who started it; what needs root goes through the tunnel helper.
 
 namespace brenx {
 
-// True when the process runs with administrator rights; false also when that cannot be asked.
-bool is_admin();
-
-// Starts the program again with elevation, passing on its command-line arguments. Returns as soon as the
-// request has been made, whether or not the elevated instance started; the caller then ends.
-void run_as_admin(int argc, char** argv);
+// Starts the program again elevated when it lacks the rights it needs, and returns true: the caller then
+// ends, whether or not the elevated instance started. False when the program may go on as it is.
+bool restart_elevated();
 
 } // namespace brenx

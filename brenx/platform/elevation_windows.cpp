@@ -1,32 +1,32 @@
 #include "brenx/platform/elevation.h"
 
 #include "brenx/platform/win32/admin.h"
-#include "brenx/platform/win32/command_line.h"
-
-#include <windows.h>
-
-#include <shellapi.h>
-#include <vector>
 
 namespace brenx {
+
+namespace {
 
 bool is_admin()
 {
     return win32::is_user_an_admin();
 }
 
-// The arguments are taken from the wide command line rather than argv, whose narrow text has already
-// lost what the system code page cannot hold. Each is quoted again, so an argument with a blank stays one.
-void run_as_admin(int /*argc*/, char** /*argv*/)
+// No arguments are passed on: the program takes none of its own, and Qt's (a plugin path, say) would let
+// whoever starts it load a library into an administrator's process.
+void run_as_admin()
 {
-    int count = 0;
-    LPWSTR* words = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-    std::vector<std::wstring> arguments;
-    for (int i = 1; words != nullptr && i < count; ++i) {
-        arguments.emplace_back(words[i]);
+    win32::shell_execute_elevated(win32::own_executable(), L"");
+}
+
+} // namespace
+
+bool restart_elevated()
+{
+    if (is_admin()) {
+        return false;
     }
-    ::LocalFree(words);
-    win32::shell_execute_elevated(win32::own_executable(), win32::join_arguments(arguments));
+    run_as_admin();
+    return true;
 }
 
 } // namespace brenx

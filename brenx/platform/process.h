@@ -1,7 +1,8 @@
 #pragma once
 
 // Starting a client program directly with an argument list (never through a shell), without a console
-// window, and waiting for its end. One implementation per platform; the descriptions are shared.
+// window, and waiting for its end: the Windows client's programs (on Linux every call goes through the
+// tunnel helper). The descriptions and the hiding of keys are shared.
 
 #include "brenx/platform/tunnel_client.h"
 

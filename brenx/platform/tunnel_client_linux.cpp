@@ -1,19 +1,14 @@
-// The WireGuard tools of a Linux system: wg-quick starts and stops tunnels, wg lists them, and a
-// tunnel's network interface carries its name.
+// The tunnels of a Linux system. The window runs as the user, so everything that needs root (starting,
+// stopping and listing tunnels) goes through the tunnel helper; a tunnel's network interface carries
+// its name, which anyone may look up.
 
 #include "brenx/data_folder.h"
-#include "brenx/platform/hook_scripts.h"
-#include "brenx/platform/process.h"
 #include "brenx/platform/tunnel_client.h"
+#include "brenx/platform/tunnel_helper_linux.h"
 #include "brenx/platform/tunnel_name.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
-
-#include <map>
-#include <memory>
 
 namespace brenx {
 
@@ -29,156 +24,70 @@ bool interface_exists(const QString& name)
     return QFileInfo::exists("/sys/class/net/" + name);
 }
 
-// A configuration as wg-quick is to read it: the bytes that were checked, copied into a folder only root
-// can enter, under the file's own name (wg-quick names the interface after it). The data folder belongs
-// to the user, so wg-quick, running as root, must not read a file there that could change after the check.
-class CheckedCopy {
-public:
-    explicit CheckedCopy(const QString& config_path)
-    {
-        QFile source(config_path);
-        if (!source.open(QIODevice::ReadOnly)) {
-            error_ = config_path + ": " + source.errorString();
-            return;
-        }
-        const QByteArray content = source.readAll();
-        if (const QString hook = find_hook_script(QString::fromUtf8(content)); !hook.isEmpty()) {
-            error_ = "the configuration runs commands (" + hook + "), which this program does not allow";
-            return;
-        }
-        if (!folder_.isValid()) {
-            error_ = "no private folder for the configuration: " + folder_.errorString();
-            return;
-        }
-        path_ = folder_.filePath(QFileInfo(config_path).fileName());
-        QFile copy(path_);
-        if (!copy.open(QIODevice::WriteOnly) || !copy.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
-            || copy.write(content) != content.size() || !copy.flush()) {
-            error_ = path_ + ": " + copy.errorString();
-        }
-    }
-
-    bool ok() const { return error_.isEmpty(); }
-    const QString& error() const { return error_; }
-    const QString& path() const { return path_; }
-
-private:
-    QTemporaryDir folder_; // created owner-only
-    QString path_;
-    QString error_;
-};
-
-// How a tunnel is stopped: wg-quick down with a checked copy of the tunnel's file undoes what wg-quick up
-// set (routes, DNS). Without the file, or when the file now asks for commands to run, deleting the
-// interface stops the tunnel.
-struct StopCommand {
-    QString program;
-    QStringList arguments;
-    std::unique_ptr<CheckedCopy> copy; // kept until the command has ended
-};
-
-StopCommand stop_command(const QString& tunnel_name)
-{
-    const QString config_path = TMP_DIR() + tunnel_name + ".conf";
-    if (QFileInfo::exists(config_path)) {
-        auto copy = std::make_unique<CheckedCopy>(config_path);
-        if (copy->ok()) {
-            const QString path = copy->path();
-            return {"wg-quick", {"down", path}, std::move(copy)};
-        }
-    }
-    return {"ip", {"link", "delete", "dev", tunnel_name}, nullptr};
-}
-
 class LinuxTunnelClient final : public TunnelClient {
 public:
-    LinuxTunnelClient() = default;
-    LinuxTunnelClient(const LinuxTunnelClient&) = delete;
-    LinuxTunnelClient& operator=(const LinuxTunnelClient&) = delete;
+    explicit LinuxTunnelClient(TunnelHelper helper) : helper_(std::move(helper)) {}
 
-    // A stop still under way is let finish: the program is about to end, and ending it would kill the stop.
-    ~LinuxTunnelClient() override
-    {
-        for (auto& [name, pending] : pending_stops_) {
-            pending.process->waitForFinished(-1);
-        }
-    }
-
+    // The helper gets the file's bytes, not its path: root reads nothing in the user's folder.
     CommandResult install(const QString& config_path) override
     {
         const QString tunnel_name = base_name(QFileInfo(config_path).fileName());
         if (!is_valid_tunnel_name(tunnel_name)) {
             return invalid_name(tunnel_name);
         }
-        const CheckedCopy copy(config_path);
-        if (!copy.ok()) {
-            return CommandResult::failure(copy.error());
+        QFile file(config_path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            return CommandResult::failure(config_path + ": " + file.errorString());
         }
-        return run_program("wg-quick", {"up", copy.path()});
+        return helper_.call({"up", tunnel_name}, file.readAll());
     }
 
+    // A tunnel that is not there is stopped already: no password is asked for nothing.
     CommandResult uninstall(const QString& tunnel_name) override
     {
         if (!is_valid_tunnel_name(tunnel_name)) {
             return invalid_name(tunnel_name);
         }
-        finish_pending_stop(tunnel_name);
-        // A tunnel that is not there is stopped already (by the stop that was under way, say).
         if (!interface_exists(tunnel_name)) {
             return CommandResult::success();
         }
-        const StopCommand stop = stop_command(tunnel_name);
-        return run_program(stop.program, stop.arguments);
+        return helper_.call({"down", tunnel_name});
     }
 
-    CommandResult list_running() override { return run_program("wg", {"show", "interfaces"}); }
+    // Only when a tunnel named after a configuration runs is the helper asked which of them this user
+    // started, so a start with nothing to stop asks for no password.
+    CommandResult list_running() override
+    {
+        const QStringList names = list_config_names();
+        const bool any_running = std::any_of(names.begin(), names.end(), [](const QString& file_name) {
+            const QString name = base_name(file_name);
+            return is_valid_tunnel_name(name) && interface_exists(name);
+        });
+        return any_running ? helper_.call({"list"}) : CommandResult::success();
+    }
 
     bool service_exists(const QString& tunnel_name) override
     {
         return is_valid_tunnel_name(tunnel_name) && interface_exists(tunnel_name);
     }
 
-    // The program already runs as root: the stop is started and not waited for. A later uninstall of the
-    // same tunnel waits for it instead of racing it.
-    CommandResult elevated_uninstall(const QString& tunnel_name) override
-    {
-        if (!is_valid_tunnel_name(tunnel_name)) {
-            return invalid_name(tunnel_name);
-        }
-        finish_pending_stop(tunnel_name);
-        PendingStop pending{stop_command(tunnel_name), std::make_unique<QProcess>()};
-        pending.process->start(pending.stop.program, pending.stop.arguments);
-        if (!pending.process->waitForStarted(-1)) {
-            return CommandResult::failure(command_text(pending.stop.program, pending.stop.arguments) + ": "
-                                          + pending.process->errorString());
-        }
-        pending_stops_[tunnel_name] = std::move(pending);
-        return CommandResult::success();
-    }
+    // Awaited like any stop: a pkexec whose parent has gone refuses to run.
+    CommandResult elevated_uninstall(const QString& tunnel_name) override { return uninstall(tunnel_name); }
 
 private:
-    struct PendingStop {
-        StopCommand stop;
-        std::unique_ptr<QProcess> process;
-    };
-
-    void finish_pending_stop(const QString& tunnel_name)
-    {
-        const auto pending = pending_stops_.find(tunnel_name);
-        if (pending != pending_stops_.end()) {
-            pending->second.process->waitForFinished(-1);
-            pending_stops_.erase(pending);
-        }
-    }
-
-    std::map<QString, PendingStop> pending_stops_;
+    TunnelHelper helper_;
 };
 
 } // namespace
 
 std::unique_ptr<TunnelClient> make_tunnel_client()
 {
-    return std::make_unique<LinuxTunnelClient>();
+    return std::make_unique<LinuxTunnelClient>(TunnelHelper::installed());
+}
+
+std::unique_ptr<TunnelClient> make_tunnel_client(TunnelHelper helper)
+{
+    return std::make_unique<LinuxTunnelClient>(std::move(helper));
 }
 
 } // namespace brenx

@@ -1,13 +1,12 @@
 #include "brenx/platform/tunnel_name.h"
 
-#include <QRegularExpression>
+#include "tunnel/name.h"
 
 namespace brenx {
 
 bool is_valid_tunnel_name(const QString& name)
 {
-    static const QRegularExpression pattern("^[a-zA-Z0-9_=+.][a-zA-Z0-9_=+.-]{0,14}$");
-    return pattern.match(name).hasMatch();
+    return tunnel::is_valid_name(name.toStdString());
 }
 
 } // namespace brenx

@@ -1,7 +1,7 @@
 #include "brenx/data_folder.h"
-#include "brenx/platform/hook_scripts.h"
 #include "brenx/platform/process.h"
 #include "brenx/platform/tunnel_client.h"
+#include "brenx/platform/tunnel_helper_linux.h"
 #include "brenx/platform/tunnel_name.h"
 #include "brenx/platform/win32/command_line.h"
 #include "support/home_dir.h"
@@ -43,28 +43,6 @@ private Q_SLOTS:
                  QString("/uninstalltunnelservice \"my vpn\""));
     }
 
-    void findsHookScriptsAsWgQuickReadsThem_data()
-    {
-        QTest::addColumn<QString>("config");
-        QTest::addColumn<QString>("hook");
-        QTest::newRow("none") << "[Interface]\nAddress = 10.0.0.2/32\n[Peer]\nPublicKey = p\n" << "";
-        QTest::newRow("PostUp") << "[Interface]\nPostUp = touch /x\n" << "PostUp";
-        QTest::newRow("any case, blanks") << "[interface]\n  preup=echo\n" << "PreUp";
-        QTest::newRow("PreDown after peer back in interface") << "[Peer]\nPostDown = x\n[Interface]\nPreDown = y\n"
-                                                              << "PreDown";
-        QTest::newRow("only in a peer") << "[Interface]\nA = 1\n[Peer]\nPostUp = x\n" << "";
-        QTest::newRow("commented") << "[Interface]\n# PostUp = x\n" << "";
-        QTest::newRow("disabled") << "[Interface]\n#! PostUp = x\n" << "";
-        QTest::newRow("crlf") << "[Interface]\r\nPostDown = x\r\n" << "PostDown";
-    }
-
-    void findsHookScriptsAsWgQuickReadsThem()
-    {
-        QFETCH(QString, config);
-        QFETCH(QString, hook);
-        QCOMPARE(find_hook_script(config), hook);
-    }
-
     void tunnelNames_data()
     {
         QTest::addColumn<QString>("name");
@@ -77,6 +55,9 @@ private Q_SLOTS:
         QTest::newRow("slash") << "a/b" << false;
         QTest::newRow("blank") << "a b" << false;
         QTest::newRow("punctuation") << "a_b=c+d.e-f" << true;
+        QTest::newRow("dot") << "." << false;
+        QTest::newRow("dot dot") << ".." << false;
+        QTest::newRow("non-ASCII") << QString::fromUtf8("domů") << false;
     }
 
     void tunnelNames()
@@ -107,50 +88,104 @@ private Q_SLOTS:
         QCOMPARE(without_keys("10.0.0.2/32"), QString("10.0.0.2/32"));
     }
 
-    void runsProgramsWithArgumentsIntact()
+    void helperGetsArgumentsAndInput()
     {
-        const QStringList arguments{"show", "two words", "a \"quoted\" one", ""};
-        const CommandResult result = run_program(fake_client(), arguments);
+        const FakeEnvironment fake({{"FAKE_ECHO_STDIN", "1"}});
+        const CommandResult result = TunnelHelper({fake_client(), "--first"}).call({"up", "two words"}, "[Interface]\n");
         QVERIFY2(result.ok, qPrintable(result.description));
-        QCOMPARE(result.output, arguments.join('\n') + '\n');
+        QCOMPARE(result.output, QString("--first\nup\ntwo words\n[Interface]\n"));
     }
 
-    void describesAFailingProgram()
+    void describesHelperOutcomes_data()
     {
-        qputenv("FAKE_EXIT", "3");
-        qputenv("FAKE_STDERR", "no such tunnel");
-        const CommandResult result = run_program(fake_client(), {"down", "my vpn"});
-        qunsetenv("FAKE_EXIT");
-        qunsetenv("FAKE_STDERR");
-        QVERIFY(!result.ok);
-        QCOMPARE(result.description, fake_client() + " down \"my vpn\": exit status 3: no such tunnel");
+        QTest::addColumn<QString>("exit_code");
+        QTest::addColumn<QString>("error_output");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("dialog dismissed") << "126" << "" << "the authorisation dialog was closed without a password";
+        QTest::newRow("not authorised")
+            << "127" << "Error executing command as another user: Not authorized"
+            << "not authorised to start or stop tunnels (wrong password, or no polkit authentication agent runs in "
+               "this session)";
+        QTest::newRow("helper's reason") << "3" << "line 4: PostUp is not allowed: it would run a command as root"
+                                         << "line 4: PostUp is not allowed: it would run a command as root";
+        QTest::newRow("several lines made one") << "5" << "wg-quick up failed\nsecond line" << "wg-quick up failed second line";
+        QTest::newRow("key hidden") << "5" << "bad key yAnz5TF+lXXJte14tji3zlMNq+hd2rYUIgJBgB3fBmk="
+                                    << "bad key (key hidden)";
+        QTest::newRow("silent") << "9" << "" << "the tunnel helper ended with exit status 9";
     }
 
-    void describesAProgramThatCannotStart()
+    void describesHelperOutcomes()
     {
-        const CommandResult result = run_program("/nonexistent/wg", {"show", "interfaces"});
+        QFETCH(QString, exit_code);
+        QFETCH(QString, error_output);
+        QFETCH(QString, description);
+        const FakeEnvironment fake({{"FAKE_EXIT", exit_code}, {"FAKE_STDERR", error_output}});
+        const CommandResult result = TunnelHelper({fake_client()}).call({"list"});
         QVERIFY(!result.ok);
-        QVERIFY2(result.description.startsWith("/nonexistent/wg show interfaces: "), qPrintable(result.description));
-        QVERIFY(result.description.size() > QString("/nonexistent/wg show interfaces: ").size());
+        QCOMPARE(result.description, description);
     }
 
-    void linuxClientRefusesHookScriptsAndBadNames()
+    void linuxClientSendsTheFileItselfToTheHelper()
     {
         test_support::HomeDir home;
-        home.write("hooked.conf", "[Interface]\nPrivateKey = k\nPostUp = rm -rf /\n\n[Peer]\nPublicKey = p\n");
-        const auto client = make_tunnel_client();
-        const CommandResult install = client->install(home.config("hooked.conf"));
-        QVERIFY(!install.ok);
-        QCOMPARE(install.description, QString("the configuration runs commands (PostUp), which this program does not allow"));
+        home.write("home.conf", test_support::VALID_CONFIG);
+        const FakeEnvironment fake({{"FAKE_ECHO_STDIN", "1"}});
+        const auto client = make_tunnel_client(TunnelHelper({fake_client()}));
+        const CommandResult result = client->install(home.config("home.conf"));
+        QVERIFY2(result.ok, qPrintable(result.description));
+        QCOMPARE(result.output, "up\nhome\n" + QString::fromUtf8(test_support::VALID_CONFIG));
+    }
 
+    // With no such network interface nothing needs stopping: the helper, which would ask for a password,
+    // is not called (the stand-in fails if it is).
+    void linuxClientAsksNothingWhenNothingRuns()
+    {
+        test_support::HomeDir home;
+        home.write("nosuchtunnel.conf", test_support::VALID_CONFIG);
+        const FakeEnvironment fake({{"FAKE_EXIT", "5"}, {"FAKE_STDERR", "called"}});
+        const auto client = make_tunnel_client(TunnelHelper({fake_client()}));
+        QVERIFY(client->uninstall("nosuchtunnel").ok);
+        const CommandResult running = client->list_running();
+        QVERIFY(running.ok);
+        QVERIFY(running.output.isEmpty());
+        QVERIFY(!client->service_exists("nosuchtunnel"));
+    }
+
+    void linuxClientRefusesBadNames()
+    {
+        test_support::HomeDir home;
         home.write("much-too-long-name.conf", test_support::VALID_CONFIG);
-        QVERIFY(!client->install(home.config("much-too-long-name.conf")).ok);
+        const auto client = make_tunnel_client(TunnelHelper({fake_client()}));
+        QCOMPARE(client->install(home.config("much-too-long-name.conf")).description,
+                 QString("\"much-too-long-name\" cannot name a network interface"));
         QVERIFY(!client->uninstall("-x").ok);
         QVERIFY(!client->service_exists("a/b"));
     }
 
 private:
     static QString fake_client() { return QString::fromLocal8Bit(qgetenv("FAKE_CLIENT")); }
+
+    // Sets the stand-in's variables for one test and removes them again.
+    class FakeEnvironment {
+    public:
+        FakeEnvironment(std::initializer_list<QPair<const char*, QString>> variables) : variables_(variables)
+        {
+            for (const auto& [name, value] : variables_) {
+                qputenv(name, value.toUtf8());
+            }
+        }
+        FakeEnvironment(const FakeEnvironment&) = delete;
+        FakeEnvironment& operator=(const FakeEnvironment&) = delete;
+        ~FakeEnvironment()
+        {
+            for (const auto& entry : variables_) {
+                qunsetenv(entry.first);
+            }
+        }
+
+    private:
+        QList<QPair<const char*, QString>> variables_;
+    };
 };
 
 QTEST_MAIN(TestPlatform)

@@ -1,0 +1,88 @@
+#include "brenx/platform/tunnel_helper_linux.h"
+
+#include "brenx/platform/process.h"
+#include "brenx/product.h"
+#include "tunnel/helper_protocol.h"
+
+#include <QFileInfo>
+#include <QProcess>
+
+#include <unistd.h>
+
+namespace brenx {
+
+namespace {
+
+namespace status = tunnel::helper_exit;
+
+const QString PKEXEC = "/usr/bin/pkexec";
+
+// What is missing for the helper to be reached at all, with what to do about it; empty when nothing is.
+QString missing_piece(const QStringList& command)
+{
+    const QString helper = QString::fromUtf8(product::HELPER_PATH);
+    if (command.first() == PKEXEC && !QFileInfo(PKEXEC).isExecutable()) {
+        return "pkexec is not installed: install the package pkexec (polkit)";
+    }
+    if (command.contains(helper) && !QFileInfo(helper).isExecutable()) {
+        return "the tunnel helper " + helper + " is not installed: install BRENX (scripts/run.sh does)";
+    }
+    const QString policy = QString::fromUtf8(product::POLKIT_POLICY_PATH);
+    if (command.first() == PKEXEC && !QFileInfo::exists(policy)) {
+        return "the polkit policy " + policy + " is not installed: install BRENX (scripts/run.sh does)";
+    }
+    return {};
+}
+
+// One line: the helper and pkexec write a reason a line, but nothing is sure of a program's output.
+QString one_line(const QByteArray& output)
+{
+    return without_keys(QString::fromUtf8(output).simplified());
+}
+
+QString describe_exit(int code, const QByteArray& errors)
+{
+    switch (code) {
+    case status::pkexec_dismissed:
+        return "the authorisation dialog was closed without a password";
+    case status::pkexec_not_authorised:
+        return "not authorised to start or stop tunnels (wrong password, or no polkit authentication agent "
+               "runs in this session)";
+    default:
+        break;
+    }
+    const QString reason = one_line(errors);
+    return reason.isEmpty() ? "the tunnel helper ended with exit status " + QString::number(code) : reason;
+}
+
+} // namespace
+
+TunnelHelper TunnelHelper::installed()
+{
+    const QString helper = QString::fromUtf8(product::HELPER_PATH);
+    return TunnelHelper(::geteuid() == 0 ? QStringList{helper} : QStringList{PKEXEC, helper});
+}
+
+CommandResult TunnelHelper::call(const QStringList& arguments, const QByteArray& input) const
+{
+    if (const QString missing = missing_piece(command_); !missing.isEmpty()) {
+        return CommandResult::failure(missing);
+    }
+    QProcess process;
+    process.start(command_.first(), command_.mid(1) + arguments);
+    if (!process.waitForStarted(-1)) {
+        return CommandResult::failure(command_.first() + ": " + process.errorString());
+    }
+    process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(-1);
+    if (process.exitStatus() != QProcess::NormalExit) {
+        return CommandResult::failure(command_.first() + ": " + process.errorString());
+    }
+    if (process.exitCode() != status::ok) {
+        return CommandResult::failure(describe_exit(process.exitCode(), process.readAllStandardError()));
+    }
+    return CommandResult::success(QString::fromUtf8(process.readAllStandardOutput()));
+}
+
+} // namespace brenx

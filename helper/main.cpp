@@ -1,0 +1,182 @@
+// brenx-tunnel: the one part of BRENX that runs as root on Linux, started through pkexec and its own
+// polkit action (or directly by a window that runs as root). It believes nothing its caller sends: the
+// name is checked, the configuration is rebuilt from checked values before wg-quick sees it, and a user
+// can stop only the tunnels that user started through it. Commands and exit statuses are listed in
+// tunnel/helper_protocol.h.
+
+#include "helper/failure.h"
+#include "helper/settings.h"
+#include "helper/state_folder.h"
+#include "helper/wg_quick.h"
+#include "tunnel/name.h"
+#include "tunnel/rules.h"
+
+#include <charconv>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <linux/close_range.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace brenx;
+using helper::Failure;
+namespace status = tunnel::helper_exit;
+
+// The user the work is done for: pkexec names its caller in PKEXEC_UID; without pkexec (a window that
+// runs as root) it is the real uid. Read before the environment goes.
+uid_t caller_uid()
+{
+    const char* text = std::getenv("PKEXEC_UID");
+    if (text == nullptr) {
+        return ::getuid();
+    }
+    const std::string_view digits(text);
+    uid_t uid = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), uid);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
+        throw Failure(status::usage, "PKEXEC_UID is not a user id");
+    }
+    return uid;
+}
+
+// Nothing of the caller's process reaches wg-quick: no inherited file but the standard three, no
+// environment, no umask of the caller's.
+void reset_process()
+{
+    ::syscall(SYS_close_range, 3U, ~0U, 0U);
+    ::clearenv();
+    ::umask(077);
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+std::string checked_name(const std::string& name)
+{
+    if (!tunnel::is_valid_name(name)) {
+        throw Failure(status::refused, "the name cannot name a tunnel: 1 to 15 letters, digits or _=+.- are allowed");
+    }
+    return name;
+}
+
+std::string read_configuration()
+{
+    std::string bytes;
+    char chunk[8192];
+    for (;;) {
+        const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (n == 0) {
+            return bytes;
+        }
+        if (n < 0) {
+            throw Failure(status::system_error, "cannot read the configuration");
+        }
+        bytes.append(chunk, static_cast<std::size_t>(n));
+        if (bytes.size() > tunnel::MAX_CONFIGURATION_BYTES) {
+            throw Failure(status::refused, "the configuration is larger than "
+                                               + std::to_string(tunnel::MAX_CONFIGURATION_BYTES) + " bytes");
+        }
+    }
+}
+
+std::string rebuilt_configuration(const std::string& bytes)
+{
+    try {
+        return tunnel::render(tunnel::check_configuration(bytes));
+    } catch (const std::exception& error) { // the rules' and the model's refusals alike
+        throw Failure(status::refused, error.what());
+    }
+}
+
+Failure not_owned(const std::string& name)
+{
+    return Failure(status::not_owned, "no tunnel " + name + " was started by this program for this user");
+}
+
+void up(const std::string& name, uid_t caller)
+{
+    const std::string configuration = rebuilt_configuration(read_configuration());
+    const helper::StateFolder state;
+    if (helper::interface_index(name)) {
+        throw Failure(status::refused, "a network interface named " + name + " exists already");
+    }
+    state.write_configuration(name, configuration);
+    state.write_owner(name, {caller, 0});
+    try {
+        helper::run_wg_quick("up", state.configuration_path(name));
+    } catch (const Failure&) {
+        state.remove(name);
+        throw;
+    }
+    state.write_owner(name, {caller, helper::interface_index(name).value_or(0)});
+}
+
+void down(const std::string& name, uid_t caller)
+{
+    const helper::StateFolder state;
+    const std::optional<helper::Owner> owner = state.owner(name);
+    if (!owner || (caller != 0 && owner->uid != caller)) {
+        throw not_owned(name);
+    }
+    const std::optional<long> index = helper::interface_index(name);
+    if (index != owner->interface_index) {
+        // Gone, or another interface has taken the name since: the record is stale either way.
+        state.remove(name);
+        if (index) {
+            throw not_owned(name);
+        }
+        return;
+    }
+    helper::run_wg_quick("down", state.configuration_path(name));
+    state.remove(name);
+}
+
+void list(uid_t caller)
+{
+    const helper::StateFolder state;
+    for (const std::string& name : state.names()) {
+        const std::optional<helper::Owner> owner = state.owner(name);
+        if (owner && (caller == 0 || owner->uid == caller) && helper::interface_index(name) == owner->interface_index) {
+            std::cout << name << '\n';
+        }
+    }
+}
+
+int run(const std::vector<std::string>& arguments)
+{
+    const uid_t caller = caller_uid();
+    reset_process();
+    if (::geteuid() != 0) {
+        throw Failure(status::system_error, "brenx-tunnel runs as root, through pkexec");
+    }
+    if (arguments.size() == 1 && arguments[0] == "list") {
+        list(caller);
+    } else if (arguments.size() == 2 && arguments[0] == "up") {
+        up(checked_name(arguments[1]), caller);
+    } else if (arguments.size() == 2 && arguments[0] == "down") {
+        down(checked_name(arguments[1]), caller);
+    } else {
+        throw Failure(status::usage, "usage: brenx-tunnel up NAME | down NAME | list");
+    }
+    return status::ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        return run(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const Failure& failure) {
+        std::cerr << failure.what() << std::endl;
+        return failure.status;
+    } catch (const std::exception& error) {
+        std::cerr << error.what() << std::endl;
+        return status::system_error;
+    }
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+// Fixed at build time: nothing the caller sends or the environment holds can move them.
+
+namespace brenx::helper {
+
+inline constexpr const char* STATE_FOLDER = BRENX_HELPER_STATE_FOLDER;
+inline constexpr const char* WG_QUICK = "/usr/bin/wg-quick";
+inline constexpr const char* SAFE_PATH = "PATH=/usr/sbin:/usr/bin:/sbin:/bin";
+inline constexpr const char* C_LOCALE = "LC_ALL=C";
+inline constexpr int WG_QUICK_TIME_LIMIT_MS = 60000;
+
+} // namespace brenx::helper

@@ -1,0 +1,128 @@
+#include "helper/wg_quick.h"
+
+#include "helper/failure.h"
+#include "helper/settings.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <optional>
+
+namespace brenx::helper {
+
+namespace {
+
+using tunnel::helper_exit::tunnel_failed;
+
+// wg-quick's output goes to an anonymous file rather than a pipe: wireguard-go, which wg-quick may
+// start, lives on after it, and a pipe it inherited would never reach its end.
+int output_file()
+{
+    const int fd = ::memfd_create("wg-quick-output", MFD_CLOEXEC);
+    if (fd < 0) {
+        throw Failure(tunnel::helper_exit::system_error, std::string("no file for wg-quick's output: ") + std::strerror(errno));
+    }
+    return fd;
+}
+
+pid_t spawn(const std::string& action, const std::string& path, int output)
+{
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&files, output, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&files, output, STDERR_FILENO);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t all;
+    sigfillset(&all);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
+    std::string program = WG_QUICK;
+    std::string action_argument = action;
+    std::string path_argument = path;
+    char* argv[] = {program.data(), action_argument.data(), path_argument.data(), nullptr};
+    std::string path_variable = SAFE_PATH;
+    std::string locale_variable = C_LOCALE;
+    char* envp[] = {path_variable.data(), locale_variable.data(), nullptr};
+    pid_t child = 0;
+    const int error = ::posix_spawn(&child, WG_QUICK, &files, &attributes, argv, envp);
+    posix_spawn_file_actions_destroy(&files);
+    posix_spawnattr_destroy(&attributes);
+    if (error != 0) {
+        throw Failure(tunnel_failed, std::string("cannot start ") + WG_QUICK + ": " + std::strerror(error));
+    }
+    return child;
+}
+
+// The child's exit status, or nothing when it ran past the time limit (it is killed then).
+std::optional<int> wait_bounded(pid_t child)
+{
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+    if (pidfd >= 0) {
+        pollfd ready{pidfd, POLLIN, 0};
+        const int polled = ::poll(&ready, 1, WG_QUICK_TIME_LIMIT_MS);
+        ::close(pidfd);
+        if (polled == 0) {
+            ::kill(child, SIGKILL);
+        }
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) {
+        return std::nullopt;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// wg-quick's own error lines at the end of its output, joined into one: the "[#]" lines echo its commands.
+std::string error_lines(int output)
+{
+    constexpr off_t TAIL = 4096;
+    const off_t size = ::lseek(output, 0, SEEK_END);
+    std::string text(static_cast<std::size_t>(std::clamp<off_t>(size, 0, TAIL)), '\0');
+    const ssize_t n = ::pread(output, text.data(), text.size(), std::max<off_t>(size - TAIL, 0));
+    text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    std::string joined;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string line = text.substr(start, end - start);
+        if (!line.empty() && !line.starts_with("[#]")) {
+            joined += (joined.empty() ? "" : "; ") + line;
+        }
+        start = end + 1;
+    }
+    return joined;
+}
+
+} // namespace
+
+void run_wg_quick(const std::string& action, const std::string& configuration_path)
+{
+    const int output = output_file();
+    const pid_t child = spawn(action, configuration_path, output);
+    const std::optional<int> status = wait_bounded(child);
+    const std::string errors = error_lines(output);
+    ::close(output);
+    if (!status) {
+        throw Failure(tunnel_failed, "wg-quick " + action + " did not finish within "
+                                         + std::to_string(WG_QUICK_TIME_LIMIT_MS / 1000) + " seconds");
+    }
+    if (*status != 0) {
+        throw Failure(tunnel_failed, "wg-quick " + action + " failed (exit status " + std::to_string(*status)
+                                         + (errors.empty() ? ")" : "): " + errors));
+    }
+}
+
+} // namespace brenx::helper

@@ -1,0 +1,317 @@
+#include "tunnel/rules.h"
+
+#include "tunnel/values.h"
+#include "vantrel/text.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+namespace brenx::tunnel {
+
+namespace {
+
+using vantrel::Vantrel;
+
+enum class Shape { key, ip_prefixes, dns_servers, mtu, port, endpoint, keepalive };
+
+struct Allowed {
+    std::string_view key;
+    Shape shape;
+};
+
+constexpr std::array INTERFACE_SETTINGS{
+    Allowed{"PrivateKey", Shape::key}, Allowed{"Address", Shape::ip_prefixes}, Allowed{"DNS", Shape::dns_servers},
+    Allowed{"MTU", Shape::mtu},        Allowed{"ListenPort", Shape::port},
+};
+
+constexpr std::array PEER_SETTINGS{
+    Allowed{"PublicKey", Shape::key},   Allowed{"PresharedKey", Shape::key},
+    Allowed{"AllowedIPs", Shape::ip_prefixes}, Allowed{"Endpoint", Shape::endpoint},
+    Allowed{"PersistentKeepalive", Shape::keepalive},
+};
+
+// Settings wg-quick knows that are refused by name, so the message can say which one it was.
+constexpr std::array HOOKS{std::string_view("PreUp"), std::string_view("PostUp"), std::string_view("PreDown"),
+                           std::string_view("PostDown")};
+constexpr std::array REFUSED_SETTINGS{std::string_view("Table"), std::string_view("SaveConfig"),
+                                      std::string_view("FwMark")};
+
+bool equal_ignoring_case(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && vantrel::text::to_lower(a) == vantrel::text::to_lower(b);
+}
+
+template <typename Names>
+std::optional<std::string_view> known_name(const Names& names, std::string_view name)
+{
+    const auto found = std::find_if(names.begin(), names.end(), [&](std::string_view known) {
+        return equal_ignoring_case(known, name);
+    });
+    return found == names.end() ? std::nullopt : std::optional<std::string_view>(*found);
+}
+
+bool is_list(Shape shape)
+{
+    return shape == Shape::ip_prefixes || shape == Shape::dns_servers;
+}
+
+std::string at_line(std::size_t line)
+{
+    return "line " + std::to_string(line + 1) + ": ";
+}
+
+// Where a section's attribute stands, for messages: its first line from the section's first line on.
+// Attribute lines after an empty line inside a section lie beyond the section's range, so the search
+// does not stop at the range's end.
+std::size_t line_of(const Vantrel& model, std::size_t first_line, const std::string& name)
+{
+    std::string buffer;
+    for (std::size_t i = first_line; i < model.lines.size(); ++i) {
+        const std::string_view cleaned = vantrel::text::clean_line(model.lines[i], buffer);
+        if (!cleaned.empty() && cleaned.front() != '[' && cleaned.front() != '#'
+            && Vantrel::parse_line(cleaned).name == name) {
+            return i;
+        }
+    }
+    return first_line;
+}
+
+// The message for a setting outside the allow-list. An unknown name is quoted only when it is a plain
+// word: a line that is no setting at all (a bare key, say) is read as a name too.
+std::string refusal(std::string_view name)
+{
+    if (const auto hook = known_name(HOOKS, name)) {
+        return std::string(*hook) + " is not allowed: it would run a command as root";
+    }
+    if (const auto refused = known_name(REFUSED_SETTINGS, name)) {
+        return std::string(*refused) + " is not allowed";
+    }
+    const bool plain_word = !name.empty() && name.size() <= 24 && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    });
+    return plain_word ? std::string(name) + " is not a setting this program allows" : "a setting this program does not allow";
+}
+
+std::vector<std::string> item_texts(const vantrel::Value& value)
+{
+    if (const auto* items = std::get_if<vantrel::Items>(&value)) {
+        std::vector<std::string> texts;
+        for (const vantrel::Item& item : *items) {
+            texts.push_back(vantrel::item_text(item));
+        }
+        return texts;
+    }
+    if (const auto* number = std::get_if<vantrel::Integer>(&value)) {
+        return {std::to_string(*number)};
+    }
+    if (const auto* text = std::get_if<std::string>(&value)) {
+        return {*text};
+    }
+    return {};
+}
+
+bool item_fits(Shape shape, const std::string& item)
+{
+    switch (shape) {
+    case Shape::key:
+        return is_key(item);
+    case Shape::ip_prefixes:
+        return is_ip_prefix(item);
+    case Shape::dns_servers:
+        return is_ip_address(item) || is_domain_name(item);
+    case Shape::mtu:
+        return decimal_in_range(item, 576, 65535).has_value();
+    case Shape::port:
+        return decimal_in_range(item, 0, 65535).has_value();
+    case Shape::endpoint:
+        return is_endpoint(item);
+    case Shape::keepalive:
+        return decimal_in_range(item, 0, 65535).has_value();
+    }
+    return false;
+}
+
+std::string_view expectation(Shape shape)
+{
+    switch (shape) {
+    case Shape::key:
+        return "a key (32 bytes in base64)";
+    case Shape::ip_prefixes:
+        return "IP addresses with an optional prefix";
+    case Shape::dns_servers:
+        return "IP addresses or domain names";
+    case Shape::mtu:
+        return "a number from 576 to 65535";
+    case Shape::port:
+        return "a port number from 0 to 65535";
+    case Shape::endpoint:
+        return "host:port or [IPv6]:port";
+    case Shape::keepalive:
+        return "a number of seconds from 0 to 65535, or off";
+    }
+    return {};
+}
+
+// The items of one setting, checked against its shape. "off" for the keepalive is written as 0.
+std::vector<std::string> checked_items(const Allowed& allowed, const vantrel::Value& value, const std::string& where)
+{
+    std::vector<std::string> items = item_texts(value);
+    if (allowed.shape == Shape::keepalive && items.size() == 1 && equal_ignoring_case(items.front(), "off")) {
+        items.front() = "0";
+    }
+    if (items.empty() || (items.size() > 1 && !is_list(allowed.shape))) {
+        throw RuleError(where + std::string(allowed.key) + " must hold one value");
+    }
+    for (const std::string& item : items) {
+        if (!item_fits(allowed.shape, item)) {
+            throw RuleError(where + std::string(allowed.key) + " must hold " + std::string(expectation(allowed.shape)));
+        }
+    }
+    return items;
+}
+
+bool is_detail_entry(const std::string& name)
+{
+    return name == Vantrel::SECTION_FIRSTLINE || name == Vantrel::SECTION_LASTLINE || name == Vantrel::SECTION_RAW
+           || name == Vantrel::SECTION_DISABLED;
+}
+
+std::size_t first_line_of(const vantrel::SectionRecord& record)
+{
+    return static_cast<std::size_t>(std::get<vantrel::Integer>(record.at(std::string(Vantrel::SECTION_FIRSTLINE))));
+}
+
+bool is_disabled(const vantrel::SectionRecord& record)
+{
+    const vantrel::Value* flag = record.find(std::string(Vantrel::SECTION_DISABLED));
+    return flag != nullptr && std::get<bool>(*flag);
+}
+
+// One section's settings in the allow-list's order. Names are matched in any letter case, as wg reads
+// them; the same setting written in two cases is one setting.
+template <std::size_t N>
+Section checked_section(const Vantrel& model, std::string header, const vantrel::SectionRecord& record,
+                        const std::array<Allowed, N>& allowed_settings)
+{
+    const std::size_t first_line = first_line_of(record);
+    std::array<std::optional<Setting>, N> found;
+    for (const auto& [name, value] : record) {
+        if (is_detail_entry(name)) {
+            continue;
+        }
+        const std::string where = at_line(line_of(model, first_line, name));
+        const auto allowed = std::find_if(allowed_settings.begin(), allowed_settings.end(),
+                                          [&](const Allowed& a) { return equal_ignoring_case(a.key, name); });
+        if (allowed == allowed_settings.end()) {
+            throw RuleError(where + refusal(name));
+        }
+        std::vector<std::string> items = checked_items(*allowed, value, where);
+        std::optional<Setting>& setting = found[static_cast<std::size_t>(allowed - allowed_settings.begin())];
+        if (setting && !is_list(allowed->shape)) {
+            throw RuleError(where + std::string(allowed->key) + " is given twice");
+        }
+        if (!setting) {
+            setting = Setting{std::string(allowed->key), {}};
+        }
+        setting->items.insert(setting->items.end(), items.begin(), items.end());
+    }
+    Section section{std::move(header), {}};
+    for (std::optional<Setting>& setting : found) {
+        if (setting) {
+            section.settings.push_back(std::move(*setting));
+        }
+    }
+    return section;
+}
+
+// Every section header of the file must lie in the range of a section the model kept: one that is not
+// was replaced by a later section (a second interface, or a peer with the same key or without one), and
+// starting the tunnel without it would not be what the file says.
+void require_every_section_kept(Vantrel& model)
+{
+    std::vector<bool> covered(model.lines.size(), false);
+    auto cover = [&](const vantrel::SectionRecord& record) {
+        const auto first = first_line_of(record);
+        const auto last = static_cast<std::size_t>(
+            std::get<vantrel::Integer>(record.at(std::string(Vantrel::SECTION_LASTLINE))));
+        std::fill(covered.begin() + static_cast<std::ptrdiff_t>(first),
+                  covered.begin() + static_cast<std::ptrdiff_t>(last) + 1, true);
+    };
+    const vantrel::SectionRecord interface_record = model.get_interface(true);
+    if (!interface_record.empty()) {
+        cover(interface_record);
+    }
+    for (const auto& [key, record] : model.get_peer_records(true, true)) {
+        cover(record);
+    }
+    std::string buffer;
+    for (std::size_t i = 0; i < model.lines.size(); ++i) {
+        if (!covered[i] && vantrel::text::clean_line(model.lines[i], buffer).starts_with('[')) {
+            throw RuleError(at_line(i) + "this section is replaced by a later one (a second [Interface], or a "
+                                         "[Peer] with the same PublicKey or without one)");
+        }
+    }
+}
+
+Section checked_peer(const Vantrel& model, const vantrel::SectionRecord& record)
+{
+    Section peer = checked_section(model, "Peer", record, PEER_SETTINGS);
+    const bool has_key = std::any_of(peer.settings.begin(), peer.settings.end(),
+                                     [](const Setting& s) { return s.key == "PublicKey"; });
+    if (!has_key) {
+        throw RuleError(at_line(first_line_of(record)) + "the [Peer] section has no PublicKey");
+    }
+    return peer;
+}
+
+} // namespace
+
+bool is_usable(vantrel::Vantrel& model)
+{
+    return !model.get_interface().empty() && !model.get_peers().empty();
+}
+
+CheckedConfiguration check_configuration(std::string_view bytes)
+{
+    if (bytes.size() > MAX_CONFIGURATION_BYTES) {
+        throw RuleError("the configuration is larger than " + std::to_string(MAX_CONFIGURATION_BYTES) + " bytes");
+    }
+    Vantrel model("configuration");
+    model.read_data(bytes);
+    if (!is_usable(model)) {
+        throw RuleError("not a usable configuration: it needs an [Interface] section with a setting and an "
+                        "enabled [Peer]");
+    }
+    require_every_section_kept(model);
+    const vantrel::SectionRecord interface_record = model.get_interface(true);
+    if (is_disabled(interface_record)) {
+        throw RuleError(at_line(first_line_of(interface_record)) + "the [Interface] section is disabled");
+    }
+    CheckedConfiguration configuration{checked_section(model, "Interface", interface_record, INTERFACE_SETTINGS)};
+    for (const auto& [key, record] : model.get_peer_records(false, true)) {
+        configuration.push_back(checked_peer(model, record));
+    }
+    return configuration;
+}
+
+std::string render(const CheckedConfiguration& configuration)
+{
+    std::string text;
+    for (const Section& section : configuration) {
+        if (!text.empty()) {
+            text += '\n';
+        }
+        text += "[" + section.header + "]\n";
+        for (const Setting& setting : section.settings) {
+            text += setting.key + " = ";
+            for (std::size_t i = 0; i < setting.items.size(); ++i) {
+                text += (i > 0 ? ", " : "") + setting.items[i];
+            }
+            text += '\n';
+        }
+    }
+    return text;
+}
+
+} // namespace brenx::tunnel

@@ -1,0 +1,30 @@
+#pragma once
+
+// Checks of the values a tunnel's configuration may carry. Each accepts exactly the plain form of its
+// kind and nothing around it, so no blank, "*", "/", "$(" or path can pass inside a value.
+
+#include <optional>
+#include <string_view>
+
+namespace brenx::tunnel {
+
+// A WireGuard key: 32 bytes in base64, 44 characters ending in "=".
+bool is_key(std::string_view text);
+
+bool is_ipv4_address(std::string_view text);
+bool is_ipv6_address(std::string_view text); // without a zone
+bool is_ip_address(std::string_view text);
+
+// An IP address with an optional "/prefix" that fits its family (at most 32 or 128).
+bool is_ip_prefix(std::string_view text);
+
+// Letters, digits and "-" in labels of 1 to 63 characters joined by ".", at most 253 in all.
+bool is_domain_name(std::string_view text);
+
+// "host:port" with an IPv4 address or a domain name, or "[IPv6]:port"; port 1 to 65535.
+bool is_endpoint(std::string_view text);
+
+// A decimal number without sign or leading zeros, when it lies in [low, high].
+std::optional<unsigned long> decimal_in_range(std::string_view text, unsigned long low, unsigned long high);
+
+} // namespace brenx::tunnel

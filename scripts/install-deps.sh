@@ -6,14 +6,14 @@ run_packages=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev libicu-dev
     fonts-dejavu-core
-    wireguard-tools wireguard-go iproute2 pkexec
+    wireguard-tools wireguard-go iproute2 pkexec polkitd
 )
 test_packages=(
     "${run_packages[@]}"
     libgtest-dev libgmock-dev libbenchmark-dev
     qtbase5-dev libqt5svg5-dev
     clang libclang-rt-14-dev
-    openssl iputils-ping nftables
+    openssl iputils-ping nftables dbus
     xvfb xauth imagemagick
     g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest wine wine64
 )

@@ -1,49 +1,44 @@
-// Runs inside the client's network namespace set up by run_e2e.sh, with HOME holding tunA.conf (a full
-// tunnel) and tunB.conf in its data folder, and drives the program's own window over the Linux client.
+// Runs as an ordinary user inside the client's network namespace set up by run_e2e.sh, with HOME holding
+// tunA.conf (a full tunnel), tunB.conf, othertun.conf (named like a tunnel the administrator started)
+// and configurations that ask wg-quick to run a command, and drives the program's own window over the
+// Linux client: pkexec, the helper's polkit action, the helper and wg-quick.
 
 #include "brenx/conf_manager.h"
 #include "brenx/main_window.h"
 #include "brenx/message_box.h"
 #include "brenx/platform/tunnel_client.h"
+#include "brenx/platform/tunnel_helper_linux.h"
 #include "brenx/toggle_button.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
+#include <unistd.h>
 
 using namespace brenx;
 
 namespace {
 
-QString run(const QString& program, const QStringList& arguments, int* exit_code = nullptr)
+QString environment(const char* name)
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    process.waitForFinished(60000);
-    if (exit_code != nullptr) {
-        *exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    }
-    return QString::fromUtf8(process.readAll());
+    return QString::fromLocal8Bit(qgetenv(name));
 }
 
-QStringList running_tunnels()
+bool interface_exists(const QString& name)
 {
-    QStringList names = run("wg", {"show", "interfaces"}).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
-    names.sort();
-    return names;
+    return QFileInfo::exists("/sys/class/net/" + name);
 }
 
 // The first packets wait for the handshake, so a few tries are allowed.
 bool peer_answers_ping()
 {
-    const QString peer = QString::fromLocal8Bit(qgetenv("E2E_PEER"));
     for (int attempt = 0; attempt < 5; ++attempt) {
-        int code = 0;
-        run("ping", {"-c", "1", "-W", "2", peer}, &code);
-        if (code == 0) {
+        QProcess ping;
+        ping.start("ping", {"-c", "1", "-W", "2", environment("E2E_PEER")});
+        if (ping.waitForFinished(10000) && ping.exitStatus() == QProcess::NormalExit && ping.exitCode() == 0) {
             return true;
         }
     }
@@ -69,6 +64,13 @@ QString boxes()
     return texts.join(" | ");
 }
 
+QByteArray file_bytes(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
 } // namespace
 
 class TestE2eTunnels : public QObject {
@@ -81,24 +83,33 @@ private Q_SLOTS:
         client = make_tunnel_client();
     }
 
+    // Whatever a test left running of this user's is stopped the way the window stops it.
     void cleanup()
     {
-        for (const QString& name : running_tunnels()) {
-            run("ip", {"link", "delete", "dev", name});
+        for (const char* name : {"tunA", "tunB"}) {
+            client->uninstall(name);
         }
     }
 
+    void windowRunsAsTheUser() { QVERIFY(::geteuid() != 0); }
+
     void startupSweepStopsOwnLeftoverAndKeepsOthers()
     {
-        int code = 0;
-        const QString own = run("wg-quick", {"up", QDir::homePath() + "/.brenx/tunA.conf"}, &code);
-        QVERIFY2(code == 0, qPrintable(own));
-        const QString other = run("wg-quick", {"up", QString::fromLocal8Bit(qgetenv("E2E_OTHER_CONF"))}, &code);
-        QVERIFY2(code == 0, qPrintable(other));
-        QCOMPARE(running_tunnels(), (QStringList{"othertun", "tunA"}));
+        const CommandResult leftover =
+            TunnelHelper::installed().call({"up", "tunA"}, file_bytes(QDir::homePath() + "/.brenx/tunA.conf"));
+        QVERIFY2(leftover.ok, qPrintable(leftover.description));
+        QVERIFY(interface_exists("tunA"));
+        QVERIFY(interface_exists("othertun"));
 
         MainWindow window(*client);
-        QCOMPARE(running_tunnels(), QStringList{"othertun"});
+        QVERIFY(!interface_exists("tunA"));
+        QVERIFY(interface_exists("othertun"));
+    }
+
+    void othersTunnelCannotBeStoppedThroughTheHelper()
+    {
+        QVERIFY(!client->uninstall("othertun").ok);
+        QVERIFY(interface_exists("othertun"));
     }
 
     void turningAOnReachesThePeer()
@@ -106,7 +117,7 @@ private Q_SLOTS:
         MainWindow window(*client);
         switch_for(window, "tunA.conf")->click();
         QVERIFY2(MessageBox::asked().isEmpty(), qPrintable(boxes()));
-        QCOMPARE(running_tunnels(), QStringList{"tunA"});
+        QVERIFY(interface_exists("tunA"));
         QVERIFY(peer_answers_ping());
     }
 
@@ -118,8 +129,33 @@ private Q_SLOTS:
         QVERIFY2(MessageBox::asked().isEmpty(), qPrintable(boxes()));
         QVERIFY(!switch_for(window, "tunA.conf")->isChecked());
         QVERIFY(switch_for(window, "tunB.conf")->isChecked());
-        QCOMPARE(running_tunnels(), QStringList{"tunB"});
+        QVERIFY(!interface_exists("tunA"));
+        QVERIFY(interface_exists("tunB"));
         QVERIFY(peer_answers_ping());
+    }
+
+    void commandsInAConfigurationNeverRun_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("setting");
+        QTest::newRow("PostUp") << "hooked.conf" << "PostUp is not allowed";
+        QTest::newRow("lone CR") << "cr.conf" << "PostUp is not allowed";
+        QTest::newRow("non-breaking space") << "nbsp.conf" << "a setting this program does not allow";
+        QTest::newRow("NUL in the name") << "nul.conf" << "a setting this program does not allow";
+    }
+
+    void commandsInAConfigurationNeverRun()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, setting);
+        MainWindow window(*client);
+        switch_for(window, file)->click();
+        QVERIFY2(MessageBox::asked().size() == 1, qPrintable(boxes()));
+        QVERIFY2(MessageBox::asked().first().text.startsWith("Nelze spustit VPN: line "), qPrintable(boxes()));
+        QVERIFY2(MessageBox::asked().first().text.contains(setting), qPrintable(boxes()));
+        QVERIFY(!switch_for(window, file)->isChecked());
+        QVERIFY(!interface_exists(QFileInfo(file).completeBaseName()));
+        QVERIFY(!QFileInfo::exists(environment("E2E_MARKER")));
     }
 
     void closingWithYesStopsTheTunnel()
@@ -127,11 +163,28 @@ private Q_SLOTS:
         MainWindow window(*client);
         window.show();
         switch_for(window, "tunA.conf")->click();
-        QCOMPARE(running_tunnels(), QStringList{"tunA"});
+        QVERIFY(interface_exists("tunA"));
         MessageBox::set_next_answer(MessageBox::Answer::Yes);
         QVERIFY(window.close());
         QVERIFY2(MessageBox::asked().size() == 1, qPrintable(boxes()));
-        QCOMPARE(running_tunnels(), QStringList{});
+        QVERIFY(!interface_exists("tunA"));
+    }
+
+    // The data folder is a link to a folder of root's: the window, running as the user, changes nothing
+    // there.
+    void linkedDataFolderGetsNothingChanged()
+    {
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", qgetenv("E2E_LINKED_HOME"));
+        {
+            MainWindow window(*client);
+            MessageBox::set_next_answer(MessageBox::Answer::Yes);
+            window.conf_manager->delete_config("kept.conf");
+        }
+        qputenv("HOME", home);
+        QVERIFY(QFileInfo::exists(environment("E2E_FOREIGN_FILE")));
+        QVERIFY2(MessageBox::asked().size() == 2, qPrintable(boxes()));
+        QVERIFY2(MessageBox::asked().at(1).text.startsWith("Failed to delete file: "), qPrintable(boxes()));
     }
 
 private:

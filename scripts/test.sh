@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test: the Qt 6 build, the Qt 5 build and the
-# fuzzer for a bounded time. Warnings are errors here.
+# Installs what is missing, then builds and runs every test: the Qt 6 build, the Qt 5 build, the Windows
+# checks and the fuzzers for a bounded time. Warnings are errors here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -51,13 +51,17 @@ fi
 windows_passed=$(awk '/^\[  PASSED  \] [0-9]+ test/ { sum += $4 } END { print sum + 0 }' "$root/build/windows.log")
 passed=$((passed + windows_passed))
 
-echo "== fuzzing the configuration-file model"
-if scripts/fuzz.sh "${BRENX_FUZZ_SECONDS:-110}"; then
-    passed=$((passed + 1))
-else
-    failed=$((failed + 1))
-    status=1
-fi
+fuzz() {
+    echo "== fuzzing: $2"
+    if scripts/fuzz.sh "$1" "$2"; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
+        status=1
+    fi
+}
+fuzz "${BRENX_FUZZ_SECONDS:-110}" vantrel
+fuzz "${BRENX_FUZZ_SECONDS:-40}" tunnel_rules
 
 echo
 echo "tests: $passed passed, $failed failed"

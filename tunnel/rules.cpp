@@ -188,6 +188,13 @@ bool is_disabled(const vantrel::SectionRecord& record)
     return flag != nullptr && std::get<bool>(*flag);
 }
 
+template <std::size_t N>
+auto allowed_setting(const std::array<Allowed, N>& allowed_settings, std::string_view name)
+{
+    return std::find_if(allowed_settings.begin(), allowed_settings.end(),
+                        [name](const Allowed& allowed) { return equal_ignoring_case(allowed.key, name); });
+}
+
 // One section's settings in the allow-list's order. Names are matched in any letter case, as wg reads
 // them; the same setting written in two cases is one setting.
 template <std::size_t N>
@@ -201,8 +208,7 @@ Section checked_section(const Vantrel& model, std::string header, const vantrel:
             continue;
         }
         const std::string where = at_line(line_of(model, first_line, name));
-        const auto allowed = std::find_if(allowed_settings.begin(), allowed_settings.end(),
-                                          [&](const Allowed& a) { return equal_ignoring_case(a.key, name); });
+        const auto allowed = allowed_setting(allowed_settings, name);
         if (allowed == allowed_settings.end()) {
             throw RuleError(where + refusal(name));
         }

@@ -1,141 +1,28 @@
 #!/usr/bin/env bash
-# Real tunnels, end to end, with the privileges split as installed: two network namespaces joined by a veth
-# pair, a WireGuard peer in one, and in the other the program's own window (offscreen) running as an
-# ordinary user who reaches root only through pkexec, the helper's polkit action and the helper. A system
-# bus and polkitd are started where none answers; a test user, a polkit rule granting that user the
-# action without a password, the installed helper and its policy are put in place for the run. Everything
-# made here is removed again on exit, also on failure, and files it replaced are put back. Exits 77
-# (skipped) where it cannot run.
+# Real tunnels, end to end, with the privileges split as installed (sandbox.sh): two network namespaces
+# joined by a veth pair, a WireGuard peer in one, and in the other the program's own window (offscreen)
+# running as an ordinary user who reaches root only through pkexec, the helper's polkit action and the
+# helper. Everything made here is removed again on exit, also on failure. Exits 77 (skipped) where it
+# cannot run.
 # Usage: run_e2e.sh TEST_BINARY HELPER POLICY HELPER_INSTALL_PATH POLICY_INSTALL_PATH ACTION_ID STATE_FOLDER
 set -uo pipefail
 test_binary=$1 helper=$2 policy=$3 helper_path=$4 policy_path=$5 action=$6 state_folder=$7
 
-skip() { echo "SKIPPED: $*"; exit 77; }
-[ "$(id -u)" -eq 0 ] || skip "needs root to create network namespaces and a test user"
-[ -c /dev/net/tun ] || skip "no /dev/net/tun for wireguard-go"
-for tool in ip wg wg-quick wireguard-go ping resolvconf dbus-daemon dbus-send pkexec runuser useradd; do
+tunnels=(tunA tunB othertun hooked cr nbsp nul)
+# shellcheck source=sandbox.sh
+source "$(dirname "$0")/sandbox.sh"
+for tool in ping resolvconf; do
     command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
-polkitd=/usr/lib/polkit-1/polkitd
-[ -x "$polkitd" ] || skip "polkitd is not installed"
+sandbox_start
 
-suffix=$$
-server_ns=brenx-srv-$suffix
-client_ns=brenx-cli-$suffix
-user=brenxe2e$suffix
-rules=/etc/polkit-1/rules.d/00-brenx-e2e-$suffix.rules
-tunnels=(tunA tunB othertun hooked cr nbsp nul)
-work=$(mktemp -d)
-chmod 755 "$work" # the test user runs the test binary from here
-started_pids=()
-state_folder_is_ours=$([ -d "$state_folder" ] || echo yes)
-
-# Puts a file in place for the run, keeping what stood there: restore_installed puts it back and removes
-# the folders made for it.
-backups=()
-made_folders=()
-install_for_run() {
-    local source=$1 target=$2 mode=$3
-    local folder
-    folder=$(dirname "$target")
-    while [ ! -d "$folder" ]; do
-        made_folders+=("$folder")
-        folder=$(dirname "$folder")
-    done
-    if [ -e "$target" ]; then
-        cp -a "$target" "$work/backup.$(basename "$target")"
-        backups+=("$target")
-    fi
-    install -D -o root -g root -m "$mode" "$source" "$target"
-}
-restore_installed() {
-    local target
-    for target in "$helper_path" "$policy_path"; do
-        rm -f "$target"
-    done
-    for target in "${backups[@]}"; do
-        cp -a "$work/backup.$(basename "$target")" "$target"
-    done
-    for target in "${made_folders[@]}"; do
-        rmdir "$target" 2>/dev/null
-    done
-}
-
-# A namespace lives on while a process runs in it, so its wireguard-go processes are ended first; deleting
-# the namespace then deletes its interfaces.
-cleanup() {
-    for ns in "$client_ns" "$server_ns"; do
-        if ip netns list | grep -qw "$ns"; then
-            ip netns pids "$ns" | xargs -r kill 2>/dev/null
-            ip netns delete "$ns"
-        fi
-        rm -rf "/etc/netns/$ns"
-    done
-    for name in "${tunnels[@]}"; do
-        rm -f "$state_folder/$name.conf" "$state_folder/$name.owner" "/var/run/wireguard/$name.sock"
-    done
-    [ -d "$state_folder" ] && [ -n "$state_folder_is_ours" ] && rmdir "$state_folder" 2>/dev/null
-    rm -f "$rules"
-    id "$user" >/dev/null 2>&1 && userdel --remove "$user" 2>/dev/null
-    restore_installed
-    [ ${#started_pids[@]} -eq 0 ] || kill "${started_pids[@]}" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# The system bus and polkitd: used when they answer, started otherwise (a leftover socket proves nothing).
-bus_answers() {
-    dbus-send --system --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.GetId >/dev/null 2>&1
-}
-polkit_answers() {
-    dbus-send --system --print-reply --dest=org.freedesktop.PolicyKit1 /org/freedesktop/PolicyKit1/Authority \
-        org.freedesktop.DBus.Properties.Get string:org.freedesktop.PolicyKit1.Authority string:BackendName \
-        >/dev/null 2>&1
-}
-wait_for() {
-    local tries
-    for tries in $(seq 50); do
-        "$@" && return 0
-        sleep 0.2
-    done
-    return 1
-}
-if ! bus_answers; then
-    mkdir -p /run/dbus
-    rm -f /run/dbus/system_bus_socket /run/dbus/pid
-    started_pids+=("$(dbus-daemon --system --fork --print-pid)")
-    wait_for bus_answers || { echo "the system bus did not start"; exit 1; }
-fi
-if ! polkit_answers; then
-    "$polkitd" --no-debug >"$work/polkitd.log" 2>&1 &
-    started_pids+=("$!")
-    wait_for polkit_answers || { cat "$work/polkitd.log"; echo "polkitd did not start"; exit 1; }
-fi
-
-install_for_run "$helper" "$helper_path" 0755
-install_for_run "$policy" "$policy_path" 0644
-useradd --create-home --home-dir "$work/home" --shell /bin/bash "$user" || { echo "cannot add a test user"; exit 1; }
-cat >"$rules" <<RULES
-polkit.addRule(function (action, subject) {
-    if (action.id == "$action" && subject.user == "$user") {
-        return polkit.Result.YES;
-    }
-});
-RULES
-# polkitd reads new rules by itself; the grant holds once the helper answers through pkexec.
-wait_for runuser -u "$user" -- pkexec --disable-internal-agent "$helper_path" list >/dev/null 2>&1 ||
-    { echo "polkit did not grant the test user the helper's action"; exit 1; }
-
-ip netns add "$server_ns" || skip "cannot create network namespaces here"
-ip netns add "$client_ns"
+sandbox_namespace server_ns srv
+sandbox_namespace client_ns cli
 mkdir -p "/etc/netns/$client_ns"
 echo "nameserver 127.0.0.1" >"/etc/netns/$client_ns/resolv.conf"
 ip link add veth-srv netns "$server_ns" type veth peer name veth-cli netns "$client_ns"
 ip -n "$server_ns" addr add 198.18.0.1/24 dev veth-srv
 ip -n "$client_ns" addr add 198.18.0.2/24 dev veth-cli
-for ns in "$server_ns" "$client_ns"; do
-    ip -n "$ns" link set lo up
-done
 ip -n "$server_ns" link set veth-srv up
 ip -n "$client_ns" link set veth-cli up
 

@@ -7,6 +7,7 @@
 #include "brenx/pictures.h"
 #include "brenx/platform/tunnel_client.h"
 #include "brenx/toggle_button.h"
+#include "tunnel/rules.h"
 #include "vantrel/vantrel.h"
 
 #include <QFile>
@@ -255,7 +256,7 @@ bool ConfManager::is_config_valid(const QString& config_path)
     try {
         vantrel::Vantrel model(config_path.toStdString());
         model.read_file();
-        return !model.get_interface().empty() && !model.get_peers().empty();
+        return tunnel::is_usable(model);
     } catch (const std::exception& error) {
         diagnostic(QString::fromUtf8("Chyba při validaci konfiguračního souboru: ") + QString::fromUtf8(error.what()));
         return false;

@@ -2,10 +2,13 @@
 
 #include "brenx/data_folder.h"
 #include "brenx/message_box.h"
+#include "brenx/platform/configuration_check.h"
 #include "brenx/transliterate.h"
 #include "vantrel/file_io.h"
 
+#include <QApplication>
 #include <QEventLoop>
+#include <QHBoxLayout>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +17,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <system_error>
 
@@ -31,12 +35,77 @@ QLabel { color: white; padding-bottom: 5px; }
 constexpr int MAX_NAME_LENGTH = 12;
 const char* const DOWNLOAD_SUFFIX = "brenx";
 
-// The name becomes a file name: nothing but 1 to 12 ASCII letters and digits may reach the path.
+// The name becomes a file name: nothing but 1 to 12 ASCII letters and digits may reach the path, and
+// no name Windows reserves for a device, since the files travel between systems.
 bool is_valid_name(const QString& name)
 {
     static const QRegularExpression pattern("^[A-Za-z0-9]{1,12}$");
-    return pattern.match(name).hasMatch();
+    static const QRegularExpression reserved("^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9])$",
+                                             QRegularExpression::CaseInsensitiveOption);
+    return pattern.match(name).hasMatch() && !reserved.match(name).hasMatch();
 }
+
+// Qt's descriptions quote the address, which holds the customer's token.
+QString without_address(QString text, const QList<QUrl>& addresses)
+{
+    for (const QUrl& address : addresses) {
+        for (const QString& form : {address.toString(), address.toDisplayString(), QString::fromUtf8(address.toEncoded())}) {
+            if (!form.isEmpty()) {
+                text.replace(form, "the address");
+            }
+        }
+    }
+    return text;
+}
+
+// While a request runs, user input reaches only its Cancel button: the program takes no other input
+// until the request has ended, as with every client command.
+class InputBlocker : public QObject {
+public:
+    explicit InputBlocker(QWidget* allowed) : allowed_(allowed) { qApp->installEventFilter(this); }
+    ~InputBlocker() override { qApp->removeEventFilter(this); }
+    InputBlocker(const InputBlocker&) = delete;
+    InputBlocker& operator=(const InputBlocker&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!is_user_input(event)) {
+            return false;
+        }
+        // Input reaches a widget through its window first.
+        if (watched->isWindowType()) {
+            return watched != static_cast<QObject*>(allowed_->window()->windowHandle());
+        }
+        return watched->isWidgetType() && watched != allowed_;
+    }
+
+private:
+    static bool is_user_input(const QEvent* event)
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::ContextMenu:
+            return true;
+        case QEvent::Close:
+            return event->spontaneous();
+        default:
+            return false;
+        }
+    }
+
+    QWidget* allowed_;
+};
 
 } // namespace
 
@@ -56,8 +125,11 @@ void Downloader::initUI()
     name_input->setAccessibleName("Name VPN");
 
     download_button = new QPushButton("Download config", this);
+    cancel_button = new QPushButton("Cancel", this);
+    cancel_button->setEnabled(false);
     status_label = new QLabel(this);
     status_label->setWordWrap(true);
+    status_label->setTextFormat(Qt::PlainText); // it shows what servers and the system say
     connect(download_button, &QPushButton::clicked, this, &Downloader::download_file);
 
     auto* layout = new QVBoxLayout(this);
@@ -69,7 +141,10 @@ void Downloader::initUI()
     layout->addWidget(name_input);
     layout->addWidget(url_label);
     layout->addWidget(url_input);
-    layout->addWidget(download_button);
+    auto* buttons = new QHBoxLayout();
+    buttons->addWidget(download_button, 1);
+    buttons->addWidget(cancel_button);
+    layout->addLayout(buttons);
     layout->addWidget(status_label);
 
     setWindowTitle("Download Config");
@@ -108,15 +183,31 @@ void Downloader::download_file()
     }
 
     const Fetched fetched = fetch(address);
-    if (!fetched.ok) {
+    if (fetched.outcome == Fetched::Outcome::cancelled) {
+        status_label->setText(QString::fromUtf8("Stahování bylo zrušeno uživatelem."));
+        return;
+    }
+    if (fetched.outcome == Fetched::Outcome::failed) {
         status_label->setText(QString::fromUtf8("Chyba stahování: ") + fetched.error);
         return;
     }
+    // An error page answered with success, or an empty answer, must not replace a working configuration.
+    if (const QString problem = configuration_problem(fetched.body); !problem.isEmpty()) {
+        status_label->setText(QString::fromUtf8("Chyba stahování: the answer is not a configuration this program "
+                                                "can use (")
+                              + problem + ")");
+        return;
+    }
+    store(target, fetched.body);
+}
+
+void Downloader::store(const QString& target, const QByteArray& body)
+{
     try {
         // The configuration holds the customer's private key: owner-only, and replaced whole so a
-        // failed write never leaves a truncated file. The program runs with administrator rights in the
-        // user's folder, so a link placed there is replaced, never followed to a file elsewhere.
-        vantrel::replace_file(target.toStdString(), std::string_view(fetched.body.constData(), fetched.body.size()),
+        // failed write never leaves a truncated file. A link placed in the folder is replaced, never
+        // followed to a file elsewhere (on Windows the program writes with administrator rights).
+        vantrel::replace_file(target.toStdString(), std::string_view(body.constData(), body.size()),
                               vantrel::FileMode{0600, false, false});
     } catch (const std::system_error& error) {
         status_label->setText(QString::fromUtf8("Chyba při ukládání souboru: ") + QString::fromLocal8Bit(error.what()));
@@ -127,59 +218,96 @@ void Downloader::download_file()
     close();
 }
 
+// The configuration holds the customer's private key and decides where their traffic goes: it travels
+// only over https, also after redirects, with nothing kept from one request to the next.
 Downloader::Fetched Downloader::fetch(const QUrl& address)
 {
-    if (!address.isValid() || (address.scheme() != "http" && address.scheme() != "https")) {
-        return {false, {}, "only http and https addresses can be fetched"};
+    if (!address.isValid() || address.scheme() != "https") {
+        return {Fetched::Outcome::failed, {}, "only https addresses are accepted"};
     }
     QNetworkRequest request(address);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setMaximumRedirectsAllowed(MAX_REDIRECTS);
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
 
     QNetworkReply* reply = network_.get(request);
     QByteArray body;
     QString failure;
+    bool cancelled = false;
+    QEventLoop loop;
+    auto end_with = [&](const QString& reason) {
+        failure = reason;
+        reply->abort();
+    };
+
     QTimer stall_timer;
     stall_timer.setSingleShot(true);
     stall_timer.setInterval(stall_timeout_ms);
-    QEventLoop loop;
-
-    connect(&stall_timer, &QTimer::timeout, &loop, [&] {
-        failure = QString("no progress for %1 seconds").arg(stall_timeout_ms / 1000.0);
+    connect(&stall_timer, &QTimer::timeout, &loop,
+            [&] { end_with(QString("no progress for %1 seconds").arg(stall_timeout_ms / 1000.0)); });
+    QTimer total_timer;
+    total_timer.setSingleShot(true);
+    total_timer.setInterval(total_timeout_ms);
+    connect(&total_timer, &QTimer::timeout, &loop,
+            [&] { end_with(QString("no complete answer within %1 seconds").arg(total_timeout_ms / 1000.0)); });
+    connect(cancel_button, &QPushButton::clicked, &loop, [&] {
+        cancelled = true;
         reply->abort();
+    });
+    connect(reply, &QNetworkReply::redirected, &loop, [&](const QUrl& next) {
+        if (next.scheme() != "https") {
+            end_with("a redirect led away from https");
+            return;
+        }
+        Q_EMIT reply->redirectAllowed();
     });
     connect(reply, &QNetworkReply::downloadProgress, &loop, [&] { stall_timer.start(); });
     connect(reply, &QNetworkReply::readyRead, &loop, [&] {
         body += reply->readAll();
         if (body.size() > MAX_BODY_BYTES) {
-            failure = QString("the answer is larger than %1 bytes").arg(MAX_BODY_BYTES);
-            reply->abort();
+            end_with(QString("the answer is larger than %1 bytes").arg(MAX_BODY_BYTES));
         }
     });
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     stall_timer.start();
-    // Synchronous for the user: the window repaints but takes no input until the request has ended.
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    stall_timer.stop();
+    total_timer.start();
+    cancel_button->setEnabled(true);
+    {
+        const InputBlocker blocker(cancel_button);
+        loop.exec();
+    }
+    cancel_button->setEnabled(false);
 
-    if (reply->isOpen()) {
+    // The loop also ends when the application quits inside it: an unfinished answer is never stored.
+    const bool finished = reply->isFinished();
+    if (!finished) {
+        reply->abort();
+    } else if (reply->isOpen()) {
         body += reply->readAll();
+    }
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QString described = without_address(reply->errorString(), {address, reply->url()});
+    reply->deleteLater();
+    if (cancelled) {
+        return {Fetched::Outcome::cancelled, {}, {}};
+    }
+    if (failure.isEmpty() && !finished) {
+        failure = "the request did not finish";
     }
     if (failure.isEmpty() && body.size() > MAX_BODY_BYTES) {
         failure = QString("the answer is larger than %1 bytes").arg(MAX_BODY_BYTES);
     }
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (failure.isEmpty() && reply->error() != QNetworkReply::NoError) {
-        failure = reply->errorString();
+        failure = described;
     }
     if (failure.isEmpty() && status >= 400 && status <= 599) {
         failure = QString("HTTP status %1").arg(status);
     }
-    reply->deleteLater();
     if (!failure.isEmpty()) {
-        return {false, {}, failure};
+        return {Fetched::Outcome::failed, {}, failure};
     }
-    return {true, body, {}};
+    return {Fetched::Outcome::ok, body, {}};
 }
 
 } // namespace brenx

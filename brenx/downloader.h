@@ -1,8 +1,8 @@
 #pragma once
 
 // The window that fetches a new configuration: the user enters a short name and the URL token handed out
-// by the service; the configuration is fetched from the token followed by "brenx" and stored as the
-// name plus ".conf" in the data folder.
+// by the service; the configuration is fetched over https from the token followed by "brenx", checked,
+// and stored as the name plus ".conf" in the data folder.
 
 #include <QNetworkAccessManager>
 #include <QWidget>
@@ -22,10 +22,12 @@ public:
     QLineEdit* url_input = nullptr;
     QLineEdit* name_input = nullptr;
     QPushButton* download_button = nullptr;
+    QPushButton* cancel_button = nullptr; // enabled while a request runs
     QLabel* status_label = nullptr;
 
-    // A request that makes no progress for this long ends as a failure.
+    // A request that makes no progress for this long, or takes this long in all, ends as a failure.
     int stall_timeout_ms = 30000;
+    int total_timeout_ms = 60000;
     static constexpr qint64 MAX_BODY_BYTES = 1024 * 1024;
     static constexpr int MAX_REDIRECTS = 10;
 
@@ -38,13 +40,15 @@ public Q_SLOTS:
 
 private:
     struct Fetched {
-        bool ok = false;
+        enum class Outcome { ok, failed, cancelled };
+        Outcome outcome = Outcome::failed;
         QByteArray body;
         QString error;
     };
 
     void initUI();
     Fetched fetch(const QUrl& address);
+    void store(const QString& target, const QByteArray& body);
 
     QNetworkAccessManager network_;
 };

@@ -28,9 +28,11 @@ Answer answer_for_test(Kind kind, QWidget* parent, const QString& title, const Q
     return kind == Kind::Question ? Answer::No : Answer::Ok;
 }
 
-void show_with_ok(QMessageBox::Icon icon, QWidget* parent, const QString& title, const QString& text)
+void show_with_ok(QMessageBox::Icon icon, QWidget* parent, const QString& title, const QString& text,
+                  Qt::TextFormat format)
 {
     QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    box.setTextFormat(format);
     box.exec();
 }
 
@@ -42,7 +44,7 @@ void information(QWidget* parent, const QString& title, const QString& text)
         answer_for_test(Kind::Information, parent, title, text);
         return;
     }
-    show_with_ok(QMessageBox::Information, parent, title, text);
+    show_with_ok(QMessageBox::Information, parent, title, text, Qt::RichText);
 }
 
 void critical(QWidget* parent, const QString& title, const QString& text)
@@ -51,7 +53,7 @@ void critical(QWidget* parent, const QString& title, const QString& text)
         answer_for_test(Kind::Critical, parent, title, text);
         return;
     }
-    show_with_ok(QMessageBox::Critical, parent, title, text);
+    show_with_ok(QMessageBox::Critical, parent, title, text, Qt::PlainText);
 }
 
 bool question(QWidget* parent, const QString& title, const QString& text)
@@ -60,6 +62,7 @@ bool question(QWidget* parent, const QString& title, const QString& text)
         return answer_for_test(Kind::Question, parent, title, text) == Answer::Yes;
     }
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;

@@ -14,11 +14,13 @@ namespace brenx::MessageBox {
 enum class Kind { Information, Critical, Question };
 enum class Answer { Ok, Yes, No };
 
-// An information box with one OK button; the text may be rich text.
+// An information box with one OK button; the text is rich text, written by the program itself.
 void information(QWidget* parent, const QString& title, const QString& text);
-// A critical box with one OK button.
+// A critical box with one OK button. The text is shown as plain text: it carries what the system, a
+// client program or a file name says, which must never turn into markup or links.
 void critical(QWidget* parent, const QString& title, const QString& text);
-// A question with Yes and No, No being the default; closing the box counts as No. True for Yes.
+// A question with Yes and No, No being the default; closing the box counts as No. True for Yes. Plain
+// text, as above.
 bool question(QWidget* parent, const QString& title, const QString& text);
 
 // What a box asked, as tests read it back.

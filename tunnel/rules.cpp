@@ -278,6 +278,14 @@ bool is_usable(vantrel::Vantrel& model)
     return !model.get_interface().empty() && !model.get_peers().empty();
 }
 
+void require_usable(vantrel::Vantrel& model)
+{
+    if (!is_usable(model)) {
+        throw RuleError("not a usable configuration: it needs an [Interface] section with a setting and an "
+                        "enabled [Peer]");
+    }
+}
+
 CheckedConfiguration check_configuration(std::string_view bytes)
 {
     if (bytes.size() > MAX_CONFIGURATION_BYTES) {
@@ -285,10 +293,7 @@ CheckedConfiguration check_configuration(std::string_view bytes)
     }
     Vantrel model("configuration");
     model.read_data(bytes);
-    if (!is_usable(model)) {
-        throw RuleError("not a usable configuration: it needs an [Interface] section with a setting and an "
-                        "enabled [Peer]");
-    }
+    require_usable(model);
     require_every_section_kept(model);
     const vantrel::SectionRecord interface_record = model.get_interface(true);
     if (is_disabled(interface_record)) {

@@ -28,6 +28,8 @@ public:
 // The program's validity rule: an interface section with at least one setting and at least one enabled
 // peer. The model's errors pass to the caller.
 bool is_usable(vantrel::Vantrel& model);
+// The same rule, throwing RuleError with the reason when the model breaks it.
+void require_usable(vantrel::Vantrel& model);
 
 struct Setting {
     std::string key;                // the name as wg-quick documents it, e.g. "AllowedIPs"

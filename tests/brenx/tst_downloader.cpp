@@ -26,11 +26,22 @@ using test_support::TestHttpServer;
 
 namespace {
 
-const QByteArray CONFIG_BYTES = QByteArray("[Interface]\r\nPrivateKey = k\n\xC5\xAF\x00\xFF end", 37);
-const QByteArray GZIPPED = QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\x8b\xf6\xcc\x2b\x49\x2d\x4a\x4b\x4c"
-                                      "\x4e\x8d\xe5\x0a\x28\xca\x2c\x4b\x2c\x49\xf5\x4e\xad\x54\xb0\x55\x48\xaf\xe2"
-                                      "\x02\x00\x1b\xb5\xbb\x46\x1c\x00\x00\x00",
-                                      48);
+// A configuration as the service sends it, with bytes that must be stored exactly as they came.
+constexpr char CONFIG_TEXT[] = "# M\xC5\xAFj VPN \x00\xFF\r\n[Interface]\r\n"
+                               "PrivateKey = yAnz5TF+lXXJte14tji3zlMNq+hd2rYUIgJBgB3fBmk=\r\n\r\n[Peer]\r\n"
+                               "PublicKey = xTIBA5rboUvnH4htodjb6e697QjLERt1NAB4mZqp8Dg=\n";
+const QByteArray CONFIG_BYTES(CONFIG_TEXT, sizeof CONFIG_TEXT - 1);
+// The gzip compression of GZIPPED_TEXT.
+const QByteArray GZIPPED_TEXT = "[Interface]\nPrivateKey = yAnz5TF+lXXJte14tji3zlMNq+hd2rYUIgJBgB3fBmk=\n\n[Peer]\n"
+                                "PublicKey = xTIBA5rboUvnH4htodjb6e697QjLERt1NAB4mZqp8Dg=\n";
+constexpr char GZIPPED_BYTES[] =
+    "\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\x8b\xf6\xcc\x2b\x49\x2d\x4a\x4b\x4c\x4e\x8d\xe5\x0a\x28\xca\x2c"
+    "\x4b\x2c\x49\xf5\x4e\xad\x54\xb0\x55\xa8\x74\xcc\xab\x32\x0d\x71\xd3\xce\x89\x88\xf0\x2a\x49\x35\x34\x29"
+    "\xc9\xca\x34\xae\xca\xf1\xf5\x2b\xd4\xce\x48\x31\x2a\x8a\x0c\xf5\x4c\xf7\x72\x4a\x77\x32\x4e\x73\xca\xcd"
+    "\xb6\xe5\xe2\x8a\x0e\x48\x4d\x2d\x02\x9a\x50\x9a\x94\x93\x99\x0c\x31\xa0\x22\xc4\xd3\xc9\xd1\xb4\x28\x29"
+    "\x3f\xb4\x2c\xcf\xc3\x24\xa3\x24\x3f\x25\x2b\xc9\x2c\xd5\xcc\xd2\x3c\x30\xcb\xc7\x35\xa8\xc4\xd0\xcf\xd1"
+    "\xc9\x24\x37\xaa\xb0\xc0\xc2\x25\xdd\x96\x0b\x00\x83\x10\x66\x93\x87\x00\x00\x00";
+const QByteArray GZIPPED(GZIPPED_BYTES, sizeof GZIPPED_BYTES - 1);
 
 QString name_message()
 {
@@ -89,6 +100,10 @@ private Q_SLOTS:
         MessageBox::enable_test_answers(true);
         server = std::make_unique<TestHttpServer>();
         QVERIFY(server->start());
+        server->use_tls(server_certificate, server_key);
+        QSslConfiguration trusting = default_tls;
+        trusting.addCaCertificate(ca);
+        QSslConfiguration::setDefaultConfiguration(trusting);
         server->routes["/okbrenx"] = Route{200, CONFIG_BYTES, {}, false};
         downloader = std::make_unique<Downloader>();
     }
@@ -219,9 +234,12 @@ private Q_SLOTS:
         QTest::newRow("redirect loop") << "/loop" << "";
         QTest::newRow("too large") << "/big" << "larger than";
         QTest::newRow("no answer") << "/silent" << "no progress";
-        QTest::newRow("file scheme") << "file:///etc/passwd" << "only http and https";
-        QTest::newRow("ftp scheme") << "ftp://127.0.0.1/x" << "only http and https";
-        QTest::newRow("malformed") << "http://[::1" << "only http and https";
+        QTest::newRow("http") << "http://127.0.0.1:1/ok" << "only https addresses are accepted";
+        QTest::newRow("file scheme") << "file:///etc/passwd" << "only https addresses are accepted";
+        QTest::newRow("ftp scheme") << "ftp://127.0.0.1/x" << "only https addresses are accepted";
+        QTest::newRow("malformed") << "https://[::1" << "only https addresses are accepted";
+        QTest::newRow("redirect to http") << "/tohttp" << "a redirect led away from https";
+        QTest::newRow("trickling past the overall limit") << "/trickle" << "no complete answer within 1.5 seconds";
     }
 
     void failuresAreReportedAndWriteNothing()
@@ -232,7 +250,10 @@ private Q_SLOTS:
         server->routes["/loopbrenx"] = Route{302, {}, {{"Location", "/loopbrenx"}}, false};
         server->routes["/bigbrenx"] = Route{200, QByteArray(Downloader::MAX_BODY_BYTES + 1, 'x'), {}, false};
         server->routes["/silentbrenx"] = Route{200, {}, {}, true};
+        server->routes["/tohttpbrenx"] = Route{302, {}, {{"Location", server->base("http").toUtf8() + "/okbrenx"}}, false};
+        server->routes["/tricklebrenx"] = Route{200, CONFIG_BYTES, {}, false, 200};
         downloader->stall_timeout_ms = 500;
+        downloader->total_timeout_ms = 1500;
         downloader->show();
         const QString url = token.startsWith('/') ? server->base() + token : token;
         download("home", url);
@@ -260,24 +281,100 @@ private Q_SLOTS:
     {
         server->routes["/gzbrenx"] = Route{200, GZIPPED, {{"Content-Encoding", "gzip"}}, false};
         download("home", server->base() + "/gz");
-        QCOMPARE(read_all(home->config("home.conf")), QByteArray("[Interface]\nPrivateKey = gz\n"));
+        QCOMPARE(read_all(home->config("home.conf")), GZIPPED_TEXT);
     }
 
     void untrustedCertificateIsRefused()
     {
-        server->use_tls(server_certificate, server_key);
-        download("home", server->base("https") + "/ok");
+        QSslConfiguration::setDefaultConfiguration(default_tls);
+        download("home", server->base() + "/ok");
         expect_download_failure("");
     }
 
-    void trustedCertificateIsAccepted()
+    // An error page answered with success, or an empty answer, never replaces a working configuration.
+    void answerThatIsNoConfigurationIsNotStored_data()
     {
-        server->use_tls(server_certificate, server_key);
-        QSslConfiguration trusting = default_tls;
-        trusting.addCaCertificate(ca);
-        QSslConfiguration::setDefaultConfiguration(trusting);
-        download("home", server->base("https") + "/ok");
-        QCOMPARE(read_all(home->config("home.conf")), CONFIG_BYTES);
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("HTML page") << QByteArray("<html><body>Service unavailable</body></html>") << false;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("HTML page over a configuration") << QByteArray("<!DOCTYPE html>\n<p>Login</p>") << true;
+        QTest::newRow("commands to run as root") << QByteArray("[Interface]\nPrivateKey = yAnz5TF+lXXJte14tji3zlMNq+hd2r"
+                                                               "YUIgJBgB3fBmk=\nPostUp = rm -rf /\n[Peer]\nPublicKey = "
+                                                               "xTIBA5rboUvnH4htodjb6e697QjLERt1NAB4mZqp8Dg=\n")
+                                                 << false;
+    }
+
+    void answerThatIsNoConfigurationIsNotStored()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, existing);
+        if (existing) {
+            home->write("home.conf", CONFIG_BYTES);
+            MessageBox::set_next_answer(MessageBox::Answer::Yes);
+        }
+        server->routes["/pagebrenx"] = Route{200, body, {}, false};
+        download("home", server->base() + "/page");
+        const QString text = downloader->status_label->text();
+        QVERIFY2(text.startsWith(QString::fromUtf8("Chyba stahování: the answer is not a configuration this program "
+                                                   "can use (")),
+                 qPrintable(text));
+        if (existing) {
+            QCOMPARE(read_all(home->config("home.conf")), CONFIG_BYTES);
+        } else {
+            QVERIFY(!QFile::exists(home->config("home.conf")));
+        }
+    }
+
+    void reservedNamesAreRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("con") << "con";
+        QTest::newRow("NUL") << "NUL";
+        QTest::newRow("Com1") << "Com1";
+        QTest::newRow("lpt9") << "lpt9";
+    }
+
+    void reservedNamesAreRefused()
+    {
+        QFETCH(QString, name);
+        download(name, server->base() + "/ok");
+        QCOMPARE(downloader->status_label->text(), name_message());
+        QCOMPARE(server->requests, 0);
+    }
+
+    void errorTextsNeverShowTheAddress()
+    {
+        download("home", server->base() + "/token-SECRET42/missing");
+        QVERIFY(!downloader->status_label->text().contains("SECRET42"));
+        server->close();
+        download("home", server->base() + "/token-SECRET42/ok");
+        QVERIFY(!downloader->status_label->text().contains("SECRET42"));
+    }
+
+    void noCookieIsKeptBetweenDownloads()
+    {
+        server->routes["/setbrenx"] = Route{200, CONFIG_BYTES, {{"Set-Cookie", "session=abc; Path=/"}}, false};
+        download("first", server->base() + "/set");
+        download("second", server->base() + "/set");
+        QCOMPARE(server->request_heads.size(), 2);
+        QVERIFY2(!server->request_heads.at(1).toLower().contains("cookie"), server->request_heads.at(1).constData());
+    }
+
+    // While a request runs only Cancel takes input: it ends the request, and nothing is written.
+    void cancelEndsTheRequest()
+    {
+        server->routes["/silentbrenx"] = Route{200, {}, {}, true};
+        downloader->show();
+        QTimer::singleShot(300, downloader.get(), [this] {
+            QTest::mouseClick(downloader->download_button, Qt::LeftButton);
+            QTest::mouseClick(downloader->cancel_button, Qt::LeftButton);
+        });
+        download("home", server->base() + "/silent");
+        QCOMPARE(downloader->status_label->text(), QString::fromUtf8("Stahování bylo zrušeno uživatelem."));
+        QCOMPARE(server->requests, 1);
+        QVERIFY(!downloader->cancel_button->isEnabled());
+        QCOMPARE(QDir(TMP_DIR()).entryList(QDir::Files | QDir::Hidden), QStringList{});
     }
 
     void failedWriteKeepsTheOldFile()
@@ -298,6 +395,15 @@ private Q_SLOTS:
                  qPrintable(downloader->status_label->text()));
         QCOMPARE(read_all(home->config("home.conf")), QByteArray("old"));
         QCOMPARE(QDir(TMP_DIR()).entryList(QDir::Files | QDir::Hidden), QStringList{"home.conf"});
+    }
+
+    // Last: once the application has been told to quit, no later event loop of this process runs.
+    void applicationQuittingInsideARequestWritesNothing()
+    {
+        server->routes["/silentbrenx"] = Route{200, {}, {}, true};
+        QTimer::singleShot(300, qApp, [] { QCoreApplication::exit(0); });
+        download("home", server->base() + "/silent");
+        expect_download_failure("did not finish");
     }
 
 private:

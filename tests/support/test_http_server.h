@@ -8,6 +8,7 @@
 #include <QSslKey>
 #include <QSslSocket>
 #include <QTcpServer>
+#include <QTimer>
 
 namespace test_support {
 
@@ -16,12 +17,14 @@ struct Route {
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers;
     bool silent = false; // never answers
+    int trickle_ms = 0;  // when set, the body goes out one byte at a time, this far apart
 };
 
 class TestHttpServer : public QTcpServer {
 public:
     QHash<QByteArray, Route> routes;
     int requests = 0;
+    QList<QByteArray> request_heads; // each request's line and headers, as received
 
     bool start() { return listen(QHostAddress::LocalHost, 0); }
 
@@ -31,7 +34,7 @@ public:
         key_ = key;
     }
 
-    QString base(const QString& scheme = "http") const
+    QString base(const QString& scheme = "https") const
     {
         return QString("%1://127.0.0.1:%2").arg(scheme).arg(serverPort());
     }
@@ -59,6 +62,7 @@ private:
             return;
         }
         ++requests;
+        request_heads.append(pending.left(pending.indexOf("\r\n\r\n")));
         const QByteArray path = pending.left(pending.indexOf("\r\n")).split(' ').value(1);
         buffers_.remove(socket);
         const Route route = routes.value(path, Route{404, "not found", {}, false});
@@ -70,8 +74,23 @@ private:
         for (const auto& header : route.headers) {
             response += header.first + ": " + header.second + "\r\n";
         }
+        if (route.trickle_ms > 0) {
+            socket->write(response + "\r\n");
+            trickle(socket, route.body, route.trickle_ms);
+            return;
+        }
         socket->write(response + "\r\n" + route.body);
         socket->disconnectFromHost();
+    }
+
+    static void trickle(QSslSocket* socket, QByteArray rest, int interval_ms)
+    {
+        if (rest.isEmpty()) {
+            socket->disconnectFromHost();
+            return;
+        }
+        socket->write(rest.left(1));
+        QTimer::singleShot(interval_ms, socket, [socket, rest, interval_ms] { trickle(socket, rest.mid(1), interval_ms); });
     }
 
     QSslCertificate certificate_;

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -50,10 +51,18 @@ QPushButton* bottom_button(const QString& text, const QString& color, QWidget* p
     return button;
 }
 
-void paint_inactive(ToggleButton* button)
+// Sets a switch from code without running run_config for it, so no command is sent; the knob and
+// the colour follow as after a click.
+void show_switched(ToggleButton* button, bool on)
 {
-    button->_bg_color = button->_inactive_color;
-    button->update();
+    if (!button) {
+        return;
+    }
+    {
+        const QSignalBlocker blocker(button);
+        button->setChecked(on);
+    }
+    button->start_transition(on ? Qt::Checked : Qt::Unchecked);
 }
 
 } // namespace
@@ -264,43 +273,63 @@ bool ConfManager::is_config_valid(const QString& config_path)
 
 void ConfManager::run_config(const QString& config_name, int checked, ToggleButton* btn)
 {
+    if (checked != 0) {
+        start_tunnel(config_name, btn);
+    } else {
+        stop_tunnel(config_name, btn);
+    }
+}
+
+void ConfManager::start_tunnel(const QString& config_name, ToggleButton* btn)
+{
     // A message box runs its own event loop, during which the list may be rebuilt and this row deleted.
     const QPointer<ToggleButton> button(btn);
     const QString config_path = TMP_DIR() + config_name;
 
-    if (checked != 0 && !is_config_valid(config_path)) {
+    if (!is_config_valid(config_path)) {
         MessageBox::critical(this, "Chyba", QString::fromUtf8("Konfigurační soubor není validní."));
-        if (button) {
-            button->setChecked(false);
-            paint_inactive(button);
-        }
+        show_switched(button, false);
         return;
     }
 
+    // At most one tunnel runs: one that cannot be stopped keeps running, so this one does not start.
     for (const auto& [name, other] : row_switches()) {
-        if (!other) {
-            continue;
-        }
-        if (other != button) {
-            if (checked != 0) {
-                other->setChecked(false); // stops that row's tunnel before this loop goes on
-            }
-        } else {
-            other->_bg_color = checked != 0 ? other->_active_color : other->_inactive_color;
-        }
-        if (other) {
-            other->update();
+        if (other && other != button && other->isChecked() && !stop_tunnel(name, other)) {
+            show_switched(button, false);
+            return;
         }
     }
 
-    const CommandResult result = checked != 0 ? client_.install(config_path) : client_.uninstall(base_name(config_name));
+    const CommandResult result = client_.install(config_path);
     if (!result.ok) {
         MessageBox::critical(this, "Chyba", "Nelze spustit VPN: " + result.description);
-        if (button) {
-            button->setChecked(false);
-            paint_inactive(button);
+        show_switched(button, false);
+        // Only a tunnel that the failed install left behind needs removing; uninstalling one that is
+        // not there would fail with a box of its own.
+        if (client_.service_exists(base_name(config_name))) {
+            stop_tunnel(config_name, button);
         }
     }
+}
+
+bool ConfManager::stop_tunnel(const QString& config_name, ToggleButton* btn, const QString& consequence)
+{
+    const QPointer<ToggleButton> button(btn);
+    const QString tunnel = base_name(config_name);
+    show_switched(button, false);
+    const CommandResult result = client_.uninstall(tunnel);
+    if (result.ok) {
+        return true;
+    }
+    QString text = QString::fromUtf8("Chyba při vypínání VPN ") + tunnel + ": " + result.description;
+    if (!consequence.isEmpty()) {
+        text += "\n" + consequence;
+    }
+    MessageBox::critical(this, "Chyba", text);
+    // The switches are the program's record of what runs: one that still runs stays on, so that the
+    // exit sweep stops it.
+    show_switched(button, client_.service_exists(tunnel));
+    return false;
 }
 
 void ConfManager::stop_all_vpn()
@@ -317,9 +346,6 @@ void ConfManager::stop_all_vpn()
             }
         }
         button->setChecked(false); // runs the uninstall through run_config and waits for it
-        if (button) {
-            paint_inactive(button);
-        }
     }
 }
 

@@ -58,6 +58,12 @@ public Q_SLOTS:
 private:
     void initUI();
     QWidget* build_row(const QString& config_name, bool on);
+    // Checks the file, stops the tunnel that runs and installs this one; on any failure one box says why
+    // and the switch goes back off.
+    void start_tunnel(const QString& config_name, ToggleButton* btn);
+    // Sends the uninstall and sets the switch off. A failed stop shows one box, the reason followed by
+    // `consequence` when given, leaves the switch as the client reports the tunnel, and returns false.
+    bool stop_tunnel(const QString& config_name, ToggleButton* btn, const QString& consequence = {});
     // Each row's file name and switch, guarded: code that sets switches runs handlers and message boxes,
     // during which the list may be rebuilt.
     std::vector<std::pair<QString, QPointer<ToggleButton>>> row_switches() const;

@@ -92,7 +92,7 @@ private Q_SLOTS:
         client->commands.clear();
         toggle(file)->click();
 
-        QCOMPARE(client->commands, QStringList{"uninstall " + base_name(file)});
+        QVERIFY(client->commands.isEmpty());
         QCOMPARE(MessageBox::asked().size(), 1);
         QCOMPARE(MessageBox::asked().first().kind, MessageBox::Kind::Critical);
         QCOMPARE(MessageBox::asked().first().title, QString("Chyba"));
@@ -103,26 +103,80 @@ private Q_SLOTS:
         QCOMPARE(lines, diagnostics);
     }
 
-    void rejectedUninstallOfAnInvalidFileGivesASecondBox()
+    // The data folder is known only once init() has made it: "$DIR/" in a command stands for it.
+    void oneFailureGivesOneBox_data()
     {
-        client->failing.insert("uninstall bad");
-        toggle("bad.conf")->click();
-        QCOMPARE(MessageBox::asked().size(), 2);
-        QCOMPARE(MessageBox::asked().at(1).text, QString("Nelze spustit VPN: fake failure of uninstall bad"));
-        QVERIFY(!toggle("bad.conf")->isChecked());
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("installed"); // what the client reports after a failed install
+        QTest::addColumn<QStringList>("commands");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("invalid file: nothing is sent")
+            << "bad.conf" << false << QStringList{} << QString::fromUtf8("Konfigurační soubor není validní.");
+        QTest::newRow("failed install, nothing installed: no uninstall")
+            << "A.conf" << false << QStringList{"install $DIR/A.conf", "query A"}
+            << "Nelze spustit VPN: fake failure of install $DIR/A.conf";
+        QTest::newRow("failed install left the tunnel installed: removed")
+            << "A.conf" << true << QStringList{"install $DIR/A.conf", "query A", "uninstall A"}
+            << "Nelze spustit VPN: fake failure of install $DIR/A.conf";
     }
 
-    void failedInstallIsUndone()
+    void oneFailureGivesOneBox()
     {
-        const QString install = "install " + TMP_DIR() + "A.conf";
-        client->failing.insert(install);
+        QFETCH(QString, file);
+        QFETCH(bool, installed);
+        QFETCH(QStringList, commands);
+        QFETCH(QString, box);
+        commands.replaceInStrings("$DIR/", TMP_DIR());
+        box.replace("$DIR/", TMP_DIR());
+        client->failing.insert("install " + TMP_DIR() + file);
+        if (installed) {
+            client->services.insert(base_name(file));
+        } else {
+            client->failing.insert("uninstall " + base_name(file)); // as a client rejects an unknown tunnel
+        }
+        toggle(file)->click();
+        QCOMPARE(client->commands, commands);
+        QCOMPARE(MessageBox::asked().size(), 1);
+        QCOMPARE(MessageBox::asked().first().kind, MessageBox::Kind::Critical);
+        QCOMPARE(MessageBox::asked().first().title, QString("Chyba"));
+        QCOMPARE(MessageBox::asked().first().text, box);
+        QVERIFY(!toggle(file)->isChecked());
+        QCOMPARE(toggle(file)->_bg_color, QString("#E93C42"));
+    }
+
+    void failedStopLeavesTheSwitchAsTheClientReports_data()
+    {
+        QTest::addColumn<QString>("click");
+        QTest::addColumn<bool>("still_installed");
+        QTest::addColumn<QStringList>("commands");
+        QTest::newRow("turning B on, A still runs: B is not started")
+            << "B.conf" << true << QStringList{"uninstall A", "query A"};
+        QTest::newRow("turning B on, A gone all the same: B is not started")
+            << "B.conf" << false << QStringList{"uninstall A", "query A"};
+        QTest::newRow("turning A off") << "A.conf" << true << QStringList{"uninstall A", "query A"};
+    }
+
+    void failedStopLeavesTheSwitchAsTheClientReports()
+    {
+        QFETCH(QString, click);
+        QFETCH(bool, still_installed);
+        QFETCH(QStringList, commands);
         toggle("A.conf")->click();
-        QCOMPARE(client->commands, (QStringList{install, "uninstall A"}));
+        client->commands.clear();
+        client->failing.insert("uninstall A");
+        if (still_installed) {
+            client->services.insert("A");
+        }
+        toggle(click)->click();
+
+        QCOMPARE(client->commands, commands);
         QCOMPARE(MessageBox::asked().size(), 1);
         QCOMPARE(MessageBox::asked().first().title, QString("Chyba"));
-        QCOMPARE(MessageBox::asked().first().text, "Nelze spustit VPN: fake failure of " + install);
-        QVERIFY(!toggle("A.conf")->isChecked());
-        QCOMPARE(toggle("A.conf")->_bg_color, QString("#E93C42"));
+        QCOMPARE(MessageBox::asked().first().text, QString::fromUtf8("Chyba při vypínání VPN A: fake failure of uninstall A"));
+        QCOMPARE(toggle("A.conf")->isChecked(), still_installed);
+        QCOMPARE(toggle("A.conf")->_bg_color, QString(still_installed ? "#0C88DA" : "#E93C42"));
+        QVERIFY(!toggle("B.conf")->isChecked());
+        QCOMPARE(toggle("B.conf")->_bg_color, QString("#E93C42"));
     }
 
     void rebuiltListKeepsTheRunningTunnelOn()

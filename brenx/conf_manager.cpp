@@ -233,10 +233,12 @@ void ConfManager::delete_config(const QString& config_name)
                               "Do you really want to delete the file? " + config_name + "?")) {
         return;
     }
-    // A running tunnel is stopped before its file goes; afterwards nothing in the program could stop it.
+    // A running tunnel is stopped before its file goes: without the file, nothing in the program could
+    // stop it any more, so a failed stop keeps the file.
     for (const auto& [name, button] : row_switches()) {
-        if (name == config_name) {
-            button->setChecked(false);
+        if (name == config_name && button && button->isChecked()
+            && !stop_tunnel(config_name, button, QString::fromUtf8("Soubor %1 nebyl smazán.").arg(config_name))) {
+            return;
         }
     }
     QFile file(TMP_DIR() + config_name);

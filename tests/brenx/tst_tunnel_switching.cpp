@@ -193,15 +193,37 @@ private Q_SLOTS:
         QCOMPARE(client->commands, QStringList{"uninstall A"});
     }
 
+    void deletingARunningTunnelStopsItFirst_data()
+    {
+        QTest::addColumn<bool>("stop_fails");
+        QTest::addColumn<QStringList>("commands");
+        QTest::newRow("stopped: the file goes") << false << QStringList{"uninstall A"};
+        QTest::newRow("still running: the file stays") << true << QStringList{"uninstall A", "query A"};
+    }
+
     void deletingARunningTunnelStopsItFirst()
     {
+        QFETCH(bool, stop_fails);
+        QFETCH(QStringList, commands);
         toggle("A.conf")->click();
         client->commands.clear();
+        if (stop_fails) {
+            client->failing.insert("uninstall A");
+            client->services.insert("A");
+        }
         MessageBox::set_next_answer(MessageBox::Answer::Yes);
         panel->delete_config("A.conf");
-        QCOMPARE(client->commands, QStringList{"uninstall A"});
-        QVERIFY(!QFile::exists(home->config("A.conf")));
-        QVERIFY(toggle("A.conf") == nullptr);
+
+        QCOMPARE(client->commands, commands);
+        QCOMPARE(QFile::exists(home->config("A.conf")), stop_fails);
+        QCOMPARE(MessageBox::asked().size(), stop_fails ? 2 : 1);
+        if (stop_fails) {
+            QCOMPARE(MessageBox::asked().at(1).text,
+                     QString::fromUtf8("Chyba při vypínání VPN A: fake failure of uninstall A\nSoubor A.conf nebyl smazán."));
+            QVERIFY(toggle("A.conf")->isChecked());
+        } else {
+            QVERIFY(toggle("A.conf") == nullptr);
+        }
     }
 
     void closeSweepStopsTheSwitchThatIsOn_data()

@@ -9,10 +9,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
-#include <map>
 #include <memory>
 
 namespace brenx {
@@ -92,18 +90,6 @@ StopCommand stop_command(const QString& tunnel_name)
 
 class LinuxTunnelClient final : public TunnelClient {
 public:
-    LinuxTunnelClient() = default;
-    LinuxTunnelClient(const LinuxTunnelClient&) = delete;
-    LinuxTunnelClient& operator=(const LinuxTunnelClient&) = delete;
-
-    // A stop still under way is let finish: the program is about to end, and ending it would kill the stop.
-    ~LinuxTunnelClient() override
-    {
-        for (auto& [name, pending] : pending_stops_) {
-            pending.process->waitForFinished(-1);
-        }
-    }
-
     CommandResult install(const QString& config_path) override
     {
         const QString tunnel_name = base_name(QFileInfo(config_path).fileName());
@@ -122,8 +108,7 @@ public:
         if (!is_valid_tunnel_name(tunnel_name)) {
             return invalid_name(tunnel_name);
         }
-        finish_pending_stop(tunnel_name);
-        // A tunnel that is not there is stopped already (by the stop that was under way, say).
+        // A tunnel that is not there is stopped already.
         if (!interface_exists(tunnel_name)) {
             return CommandResult::success();
         }
@@ -138,40 +123,8 @@ public:
         return is_valid_tunnel_name(tunnel_name) && interface_exists(tunnel_name);
     }
 
-    // The program already runs as root: the stop is started and not waited for. A later uninstall of the
-    // same tunnel waits for it instead of racing it.
-    CommandResult elevated_uninstall(const QString& tunnel_name) override
-    {
-        if (!is_valid_tunnel_name(tunnel_name)) {
-            return invalid_name(tunnel_name);
-        }
-        finish_pending_stop(tunnel_name);
-        PendingStop pending{stop_command(tunnel_name), std::make_unique<QProcess>()};
-        pending.process->start(pending.stop.program, pending.stop.arguments);
-        if (!pending.process->waitForStarted(-1)) {
-            return CommandResult::failure(command_text(pending.stop.program, pending.stop.arguments) + ": "
-                                          + pending.process->errorString());
-        }
-        pending_stops_[tunnel_name] = std::move(pending);
-        return CommandResult::success();
-    }
-
-private:
-    struct PendingStop {
-        StopCommand stop;
-        std::unique_ptr<QProcess> process;
-    };
-
-    void finish_pending_stop(const QString& tunnel_name)
-    {
-        const auto pending = pending_stops_.find(tunnel_name);
-        if (pending != pending_stops_.end()) {
-            pending->second.process->waitForFinished(-1);
-            pending_stops_.erase(pending);
-        }
-    }
-
-    std::map<QString, PendingStop> pending_stops_;
+    // The program already runs as root: the elevated uninstall is the plain one, waited for like it.
+    CommandResult elevated_uninstall(const QString& tunnel_name) override { return uninstall(tunnel_name); }
 };
 
 } // namespace

@@ -342,9 +342,14 @@ void ConfManager::stop_all_vpn()
         }
         const QString tunnel = base_name(name);
         if (client_.service_exists(tunnel)) {
-            const CommandResult started = client_.elevated_uninstall(tunnel);
-            if (!started.ok) {
-                diagnostic("Chyba při vypínání VPN " + tunnel + ": " + started.description);
+            const CommandResult elevated = client_.elevated_uninstall(tunnel);
+            if (!elevated.ok) {
+                diagnostic(QString::fromUtf8("Chyba při vypínání VPN ") + tunnel + ": " + elevated.description);
+            }
+            // Uninstalling a tunnel the elevated uninstall has removed would only fail.
+            if (!client_.service_exists(tunnel)) {
+                show_switched(button, false);
+                continue;
             }
         }
         button->setChecked(false); // runs the uninstall through run_config and waits for it

@@ -229,20 +229,26 @@ private Q_SLOTS:
     void closeSweepStopsTheSwitchThatIsOn_data()
     {
         QTest::addColumn<bool>("service");
+        QTest::addColumn<bool>("elevated_removes");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("service installed") << true << QStringList{"query A", "elevated A", "uninstall A"};
-        QTest::newRow("no service") << false << QStringList{"query A", "uninstall A"};
+        QTest::newRow("elevated uninstall removes the service")
+            << true << true << QStringList{"query A", "elevated A", "query A"};
+        QTest::newRow("service left after the elevated uninstall")
+            << true << false << QStringList{"query A", "elevated A", "query A", "uninstall A"};
+        QTest::newRow("no service") << false << false << QStringList{"query A", "uninstall A"};
     }
 
     void closeSweepStopsTheSwitchThatIsOn()
     {
         QFETCH(bool, service);
+        QFETCH(bool, elevated_removes);
         QFETCH(QStringList, expected);
         toggle("A.conf")->click();
         client->commands.clear();
         if (service) {
             client->services.insert("A");
         }
+        client->elevated_removes_service = elevated_removes;
         panel->stop_all_vpn();
         QCOMPARE(client->commands, expected);
         QCOMPARE(switched_on(), 0);

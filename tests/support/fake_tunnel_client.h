@@ -16,6 +16,7 @@ public:
     QString running_output;        // what list_running prints
     bool list_fails = false;
     QSet<QString> services;        // tunnel names whose service exists
+    bool elevated_removes_service = false; // whether a successful elevated uninstall removes the service
 
     brenx::CommandResult install(const QString& config_path) override { return answer("install " + config_path); }
     brenx::CommandResult uninstall(const QString& tunnel_name) override { return answer("uninstall " + tunnel_name); }
@@ -31,7 +32,11 @@ public:
     }
     brenx::CommandResult elevated_uninstall(const QString& tunnel_name) override
     {
-        return answer("elevated " + tunnel_name);
+        brenx::CommandResult result = answer("elevated " + tunnel_name);
+        if (result.ok && elevated_removes_service) {
+            services.remove(tunnel_name);
+        }
+        return result;
     }
 
 private:

@@ -196,7 +196,7 @@ QWidget* ConfManager::build_row(const QString& config_name, bool on)
     auto* row_layout = new QHBoxLayout(row);
     row_layout->setSpacing(5);
     row_layout->setContentsMargins(0, 0, 0, 0);
-    const QString tunnel = QString(config_name).remove(".conf");
+    const QString tunnel = base_name(config_name);
 
     auto* toggle = new ToggleButton(40, 17);
     toggle->setAccessibleName(tunnel);

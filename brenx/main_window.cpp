@@ -13,6 +13,15 @@
 
 namespace brenx {
 
+namespace {
+
+void write_sweep_error(const QString& description)
+{
+    diagnostic(QString::fromUtf8("Chyba při kontrole běžících VPN: ") + description);
+}
+
+} // namespace
+
 MainWindow::MainWindow(TunnelClient& client, QWidget* parent) : QMainWindow(parent), client_(client)
 {
     // The panel is built inside its styled parent: built elsewhere and moved in, every one of its
@@ -55,21 +64,26 @@ void MainWindow::stop_brenx_tunnels()
             quoted.append("'" + name + "'");
         }
         diagnostic(QString::fromUtf8("Běžící VPN tunely: ") + "[" + quoted.join(", ") + "]");
-        const QStringList own = get_brenx_configs();
+        QString error;
+        const QStringList own = get_brenx_configs(&error);
+        if (!error.isEmpty()) {
+            write_sweep_error(TMP_DIR() + ": " + error);
+            return;
+        }
         for (const QString& name : names) {
             if (own.contains(name)) {
                 stop_vpn(name);
             }
         }
     } catch (const std::exception& error) {
-        diagnostic(QString::fromUtf8("Chyba při kontrole běžících VPN: ") + QString::fromUtf8(error.what()));
+        write_sweep_error(QString::fromUtf8(error.what()));
     }
 }
 
-QStringList MainWindow::get_brenx_configs()
+QStringList MainWindow::get_brenx_configs(QString* error)
 {
     QStringList names;
-    for (const QString& file_name : list_config_names()) {
+    for (const QString& file_name : list_config_names(error)) {
         names.append(base_name(file_name));
     }
     return names;

@@ -9,11 +9,14 @@
 #include "support/home_dir.h"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 
 #include <memory>
+#include <system_error>
 
 using namespace brenx;
 using test_support::FakeTunnelClient;
@@ -102,6 +105,18 @@ private Q_SLOTS:
         MainWindow window(*client);
         QCOMPARE(client->commands, QStringList{"list"});
         QCOMPARE(lines, QStringList{QString::fromUtf8("Chyba při získávání seznamu běžících VPN tunelů.")});
+    }
+
+    void startupSweepWithAnUnlistableDataFolderStopsNothing()
+    {
+        // Root may list any folder, so the folder is made unlistable by being a file.
+        QDir(TMP_DIR()).removeRecursively();
+        QFile(TMP_DIR().chopped(1)).open(QIODevice::WriteOnly);
+        client->running_output = "home";
+        MainWindow window(*client);
+        QCOMPARE(client->commands, QStringList{"list"});
+        const QString reason = QString::fromLocal8Bit(std::make_error_code(std::errc::not_a_directory).message().c_str());
+        QCOMPARE(lines.last(), QString::fromUtf8("Chyba při kontrole běžících VPN: ") + TMP_DIR() + ": " + reason);
     }
 
     void closingAsksFirst_data()

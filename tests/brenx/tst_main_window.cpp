@@ -119,6 +119,17 @@ private Q_SLOTS:
         QCOMPARE(lines.last(), QString::fromUtf8("Chyba při kontrole běžících VPN: ") + TMP_DIR() + ": " + reason);
     }
 
+    void multiLineClientErrorIsOneDiagnosticLine()
+    {
+        home->write("home.conf", test_support::VALID_CONFIG);
+        client->running_output = "home";
+        client->failing.insert("uninstall home");
+        client->descriptions.insert("uninstall home", "wg-quick down: exit status 1:\n[#] ip link delete home\r\n  RTNETLINK answers: busy\n");
+        MainWindow window(*client);
+        QCOMPARE(lines.last(), QString::fromUtf8("Chyba při vypínání VPN home: wg-quick down: exit status 1: | "
+                                                 "[#] ip link delete home | RTNETLINK answers: busy"));
+    }
+
     void closingAsksFirst_data()
     {
         QTest::addColumn<bool>("yes");

@@ -4,6 +4,7 @@
 
 #include "brenx/platform/tunnel_client.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 
@@ -13,6 +14,7 @@ class FakeTunnelClient final : public brenx::TunnelClient {
 public:
     QStringList commands;          // "install <path>", "uninstall <name>", "list", "query <name>", "elevated <name>"
     QSet<QString> failing;         // commands (as recorded) that fail
+    QHash<QString, QString> descriptions; // a failing command's description, when not the default one
     QString running_output;        // what list_running prints
     bool list_fails = false;
     QSet<QString> services;        // tunnel names whose service exists
@@ -44,7 +46,7 @@ private:
     {
         commands.append(command);
         if (failing.contains(command)) {
-            return brenx::CommandResult::failure("fake failure of " + command);
+            return brenx::CommandResult::failure(descriptions.value(command, "fake failure of " + command));
         }
         return brenx::CommandResult::success();
     }

@@ -168,18 +168,21 @@ private Q_SLOTS:
         QVERIFY(window.isVisible());
     }
 
-    void draggingTheTitleBarMovesTheWindow()
+    void draggingKeepsTheGrabbedPointUnderThePointer()
     {
         MainWindow window(*client);
         window.move(100, 100);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         TitleBar* bar = window.title_bar;
-        send_mouse(bar, QEvent::MouseButtonPress, QPoint(120, 20), QPoint(220, 120), Qt::LeftButton);
+        const QPoint grabbed(120, 20);
+        send_mouse(bar, QEvent::MouseButtonPress, grabbed, bar->mapToGlobal(grabbed), Qt::LeftButton);
         QVERIFY(bar->moving);
-        send_mouse(bar, QEvent::MouseMove, QPoint(140, 30), QPoint(500, 300), Qt::NoButton);
-        QCOMPARE(window.pos(), QPoint(380, 280));
-        send_mouse(bar, QEvent::MouseButtonRelease, QPoint(140, 30), QPoint(500, 300), Qt::LeftButton);
+        for (const QPoint pointer : {QPoint(500, 300), QPoint(260, 170)}) {
+            send_mouse(bar, QEvent::MouseMove, bar->mapFromGlobal(pointer), pointer, Qt::NoButton);
+            QCOMPARE(bar->mapToGlobal(grabbed), pointer);
+        }
+        send_mouse(bar, QEvent::MouseButtonRelease, grabbed, bar->mapToGlobal(grabbed), Qt::LeftButton);
         QVERIFY(!bar->moving);
     }
 

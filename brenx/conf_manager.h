@@ -52,7 +52,8 @@ public Q_SLOTS:
     void open_downloader();
     void close_app();
     void stop_all_vpn();
-    // The handler of every state change of a row's switch, clicked or set from code.
+    // The handler of a row's switch: a click, or a switch set from code to stop its tunnel. Switches set
+    // back to undo a failure have their signals blocked and do not come here.
     void run_config(const QString& config_name, int checked, ToggleButton* btn);
 
 private:

@@ -41,7 +41,7 @@ bool BusyTunnelClient::service_exists(const QString& tunnel_name)
 
 CommandResult BusyTunnelClient::elevated_uninstall(const QString& tunnel_name)
 {
-    return client_->elevated_uninstall(tunnel_name);
+    return with_busy_cursor([&] { return client_->elevated_uninstall(tunnel_name); });
 }
 
 } // namespace brenx

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -51,10 +52,21 @@ QPushButton* bottom_button(const QString& text, const QString& color, QWidget* p
     return button;
 }
 
-void paint_inactive(ToggleButton* button)
+// The box of a failed client command.
+const QString CLIENT_FAILURE = QString::fromUtf8("Nelze spustit VPN: ");
+
+// Sets a switch from code without running run_config for it, so no command is sent; the knob and
+// the colour follow as after a click.
+void show_switched(ToggleButton* button, bool on)
 {
-    button->_bg_color = button->_inactive_color;
-    button->update();
+    if (!button) {
+        return;
+    }
+    {
+        const QSignalBlocker blocker(button);
+        button->setChecked(on);
+    }
+    button->start_transition(on ? Qt::Checked : Qt::Unchecked);
 }
 
 } // namespace
@@ -188,7 +200,7 @@ QWidget* ConfManager::build_row(const QString& config_name, bool on)
     auto* row_layout = new QHBoxLayout(row);
     row_layout->setSpacing(5);
     row_layout->setContentsMargins(0, 0, 0, 0);
-    const QString tunnel = QString(config_name).remove(".conf");
+    const QString tunnel = base_name(config_name);
 
     auto* toggle = new ToggleButton(40, 17);
     toggle->setAccessibleName(tunnel);
@@ -225,10 +237,12 @@ void ConfManager::delete_config(const QString& config_name)
                               "Do you really want to delete the file? " + config_name + "?")) {
         return;
     }
-    // A running tunnel is stopped before its file goes; afterwards nothing in the program could stop it.
+    // A running tunnel is stopped before its file goes: without the file, nothing in the program could
+    // stop it any more, so a failed stop keeps the file.
     for (const auto& [name, button] : row_switches()) {
-        if (name == config_name) {
-            button->setChecked(false);
+        if (name == config_name && button && button->isChecked()
+            && !stop_tunnel(config_name, button, CLIENT_FAILURE, "The file " + config_name + " was not deleted.")) {
+            return;
         }
     }
     QFile file(TMP_DIR() + config_name);
@@ -265,43 +279,65 @@ bool ConfManager::is_config_valid(const QString& config_path)
 
 void ConfManager::run_config(const QString& config_name, int checked, ToggleButton* btn)
 {
+    if (checked != 0) {
+        start_tunnel(config_name, btn);
+    } else {
+        stop_tunnel(config_name, btn, CLIENT_FAILURE);
+    }
+}
+
+void ConfManager::start_tunnel(const QString& config_name, ToggleButton* btn)
+{
     // A message box runs its own event loop, during which the list may be rebuilt and this row deleted.
     const QPointer<ToggleButton> button(btn);
     const QString config_path = TMP_DIR() + config_name;
 
-    if (checked != 0 && !is_config_valid(config_path)) {
+    if (!is_config_valid(config_path)) {
         MessageBox::critical(this, "Chyba", QString::fromUtf8("Konfigurační soubor není validní."));
-        if (button) {
-            button->setChecked(false);
-            paint_inactive(button);
-        }
+        show_switched(button, false);
         return;
     }
 
+    // At most one tunnel runs: one that cannot be stopped keeps running, so this one does not start.
     for (const auto& [name, other] : row_switches()) {
-        if (!other) {
-            continue;
-        }
-        if (other != button) {
-            if (checked != 0) {
-                other->setChecked(false); // stops that row's tunnel before this loop goes on
-            }
-        } else {
-            other->_bg_color = checked != 0 ? other->_active_color : other->_inactive_color;
-        }
-        if (other) {
-            other->update();
+        if (other && other != button && other->isChecked()
+            && !stop_tunnel(name, other, QString::fromUtf8("Chyba při vypínání VPN ") + base_name(name) + ": ")) {
+            show_switched(button, false);
+            return;
         }
     }
 
-    const CommandResult result = checked != 0 ? client_.install(config_path) : client_.uninstall(base_name(config_name));
+    const CommandResult result = client_.install(config_path);
     if (!result.ok) {
-        MessageBox::critical(this, "Chyba", "Nelze spustit VPN: " + result.description);
-        if (button) {
-            button->setChecked(false);
-            paint_inactive(button);
+        MessageBox::critical(this, "Chyba", CLIENT_FAILURE + result.description);
+        show_switched(button, false);
+        // Only a tunnel that the failed install left behind needs removing; uninstalling one that is
+        // not there would fail with a box of its own.
+        if (client_.service_exists(base_name(config_name))) {
+            stop_tunnel(config_name, button, CLIENT_FAILURE);
         }
     }
+}
+
+bool ConfManager::stop_tunnel(const QString& config_name, ToggleButton* btn, const QString& headline,
+                              const QString& consequence)
+{
+    const QPointer<ToggleButton> button(btn);
+    const QString tunnel = base_name(config_name);
+    show_switched(button, false);
+    const CommandResult result = client_.uninstall(tunnel);
+    if (result.ok) {
+        return true;
+    }
+    QString text = headline + result.description;
+    if (!consequence.isEmpty()) {
+        text += "\n" + consequence;
+    }
+    MessageBox::critical(this, "Chyba", text);
+    // The switches are the program's record of what runs: one that still runs stays on, so that the
+    // exit sweep stops it.
+    show_switched(button, client_.service_exists(tunnel));
+    return false;
 }
 
 void ConfManager::stop_all_vpn()
@@ -312,15 +348,17 @@ void ConfManager::stop_all_vpn()
         }
         const QString tunnel = base_name(name);
         if (client_.service_exists(tunnel)) {
-            const CommandResult started = client_.elevated_uninstall(tunnel);
-            if (!started.ok) {
-                diagnostic("Chyba při vypínání VPN " + tunnel + ": " + started.description);
+            const CommandResult elevated = client_.elevated_uninstall(tunnel);
+            if (!elevated.ok) {
+                diagnostic(QString::fromUtf8("Chyba při vypínání VPN ") + tunnel + ": " + elevated.description);
+            }
+            // Uninstalling a tunnel the elevated uninstall has removed would only fail.
+            if (!client_.service_exists(tunnel)) {
+                show_switched(button, false);
+                continue;
             }
         }
         button->setChecked(false); // runs the uninstall through run_config and waits for it
-        if (button) {
-            paint_inactive(button);
-        }
     }
 }
 

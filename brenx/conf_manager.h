@@ -52,12 +52,21 @@ public Q_SLOTS:
     void open_downloader();
     void close_app();
     void stop_all_vpn();
-    // The handler of every state change of a row's switch, clicked or set from code.
+    // The handler of a row's switch: a click, or a switch set from code to stop its tunnel. Switches set
+    // back to undo a failure have their signals blocked and do not come here.
     void run_config(const QString& config_name, int checked, ToggleButton* btn);
 
 private:
     void initUI();
     QWidget* build_row(const QString& config_name, bool on);
+    // Checks the file, stops the tunnel that runs and installs this one; on any failure one box says why
+    // and the switch goes back off.
+    void start_tunnel(const QString& config_name, ToggleButton* btn);
+    // Sends the uninstall and sets the switch off. A failed stop shows one box, `headline` and the reason
+    // followed by `consequence` when given, leaves the switch as the client reports the tunnel, and
+    // returns false.
+    bool stop_tunnel(const QString& config_name, ToggleButton* btn, const QString& headline,
+                     const QString& consequence = {});
     // Each row's file name and switch, guarded: code that sets switches runs handlers and message boxes,
     // during which the list may be rebuilt.
     std::vector<std::pair<QString, QPointer<ToggleButton>>> row_switches() const;

@@ -1,5 +1,7 @@
 #include "brenx/diagnostics.h"
 
+#include <QRegularExpression>
+
 #include <cstdio>
 
 namespace brenx {
@@ -12,10 +14,18 @@ std::function<void(const QString&)>& sink()
     return instance;
 }
 
+// A text of several lines (a client's error output, say) with its lines joined, so that it stays one line.
+QString one_line(const QString& text)
+{
+    static const QRegularExpression line_break("\\s*[\\r\\n]+\\s*");
+    return text.trimmed().replace(line_break, " | ");
+}
+
 } // namespace
 
-void diagnostic(const QString& line)
+void diagnostic(const QString& text)
 {
+    const QString line = one_line(text);
     if (sink()) {
         sink()(line);
         return;

@@ -8,7 +8,8 @@
 
 namespace brenx {
 
-void diagnostic(const QString& line);
+// Writes `text` as one line: a text of several lines has its lines joined by " | ".
+void diagnostic(const QString& text);
 
 // Tests catch the lines instead of reading standard output; an empty sink restores standard output.
 void set_diagnostic_sink(std::function<void(const QString&)> sink);

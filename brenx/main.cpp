@@ -1,19 +1,32 @@
 #include "brenx/busy_tunnel_client.h"
 #include "brenx/data_folder.h"
 #include "brenx/main_window.h"
+#include "brenx/message_box.h"
 #include "brenx/platform/elevation.h"
 
 #include <QApplication>
 
 #include <cstdio>
 
+namespace {
+
+// Said on standard error and in a box, since the Windows build has no console.
+int report_missing_data_folder(int argc, char** argv, const QString& error)
+{
+    const QString text = "BRENX cannot create its data folder " + brenx::TMP_DIR() + ": " + error;
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+    QApplication app(argc, argv);
+    brenx::MessageBox::critical(nullptr, "Error", text);
+    return 1;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     QString error;
     if (!brenx::ensure_data_folder(&error)) {
-        std::fprintf(stderr, "BRENX cannot create its data folder %s: %s\n", qPrintable(brenx::TMP_DIR()),
-                     qPrintable(error));
-        return 1;
+        return report_missing_data_folder(argc, argv, error);
     }
     if (brenx::restart_elevated()) {
         return 0;

@@ -8,10 +8,21 @@
 #include "brenx/title_bar.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace brenx {
+
+namespace {
+
+void write_sweep_error(const QString& description)
+{
+    diagnostic(QString::fromUtf8("Chyba při kontrole běžících VPN: ") + description);
+}
+
+} // namespace
 
 MainWindow::MainWindow(TunnelClient& client, QWidget* parent) : QMainWindow(parent), client_(client)
 {
@@ -55,21 +66,29 @@ void MainWindow::stop_brenx_tunnels()
             quoted.append("'" + name + "'");
         }
         diagnostic(QString::fromUtf8("Běžící VPN tunely: ") + "[" + quoted.join(", ") + "]");
-        const QStringList own = get_brenx_configs();
+        QString error;
+        const QStringList own = get_brenx_configs(&error);
+        if (!error.isEmpty()) {
+            write_sweep_error(TMP_DIR() + ": " + error);
+            return;
+        }
         for (const QString& name : names) {
             if (own.contains(name)) {
                 stop_vpn(name);
             }
         }
     } catch (const std::exception& error) {
-        diagnostic(QString::fromUtf8("Chyba při kontrole běžících VPN: ") + QString::fromUtf8(error.what()));
+        write_sweep_error(QString::fromUtf8(error.what()));
     }
 }
 
-QStringList MainWindow::get_brenx_configs()
+QStringList MainWindow::get_brenx_configs(QString* error)
 {
+    if (!QFileInfo::exists(QDir::cleanPath(TMP_DIR()))) {
+        return {}; // no folder, no configurations: nothing of the program's can run
+    }
     QStringList names;
-    for (const QString& file_name : list_config_names()) {
+    for (const QString& file_name : list_config_names(error)) {
         names.append(base_name(file_name));
     }
     return names;

@@ -23,8 +23,9 @@ public:
 
     // The start-up sweep: every running tunnel named after a configuration file of the data folder is stopped.
     void stop_brenx_tunnels();
-    // The tunnel names of the data folder's configuration files.
-    static QStringList get_brenx_configs();
+    // The tunnel names of the data folder's configuration files. When the folder cannot be listed, the
+    // list is empty and `error` holds the reason.
+    static QStringList get_brenx_configs(QString* error);
     void stop_vpn(const QString& vpn_name);
 
 protected:

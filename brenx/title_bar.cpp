@@ -124,7 +124,8 @@ void TitleBar::mousePressEvent(QMouseEvent* event)
 void TitleBar::mouseMoveEvent(QMouseEvent* event)
 {
     if (moving) {
-        window()->move(global_position(event) - offset);
+        // The title bar need not sit at the window's corner: the grabbed point is placed under the pointer.
+        window()->move(global_position(event) - mapTo(window(), offset));
     }
     QWidget::mouseMoveEvent(event);
 }

@@ -31,7 +31,8 @@ public:
     virtual CommandResult list_running() = 0;
     // Whether the tunnel of that name is installed.
     virtual bool service_exists(const QString& tunnel_name) = 0;
-    // Starts the uninstall with elevation and does not wait for it.
+    // Runs the uninstall with elevation and waits for its end; where the elevation may wait on the user,
+    // only within a time limit.
     virtual CommandResult elevated_uninstall(const QString& tunnel_name) = 0;
 };
 

@@ -60,12 +60,15 @@ private Q_SLOTS:
 
     void listsConfigurationFilesWithTheirLabels()
     {
-        for (const char* name : {"home.conf", "my.conf.conf", "HOME.CONF", "notes.txt", "office10.conf", "office2.conf"}) {
+        for (const char* name :
+             {"home.conf", "my.conf", "my.conf.conf", "HOME.CONF", "notes.txt", "office10.conf", "office2.conf"}) {
             home->write(name, test_support::VALID_CONFIG);
         }
         ConfManager panel(*client);
-        QCOMPARE(row_names(panel), (QStringList{"home.conf", "my.conf.conf", "office2.conf", "office10.conf"}));
-        QCOMPARE(row_labels(panel), (QStringList{"home", "my", "office2", "office10"}));
+        QCOMPARE(row_names(panel),
+                 (QStringList{"home.conf", "my.conf", "my.conf.conf", "office2.conf", "office10.conf"}));
+        // Only the last extension goes: my.conf and my.conf.conf run different tunnels.
+        QCOMPARE(row_labels(panel), (QStringList{"home", "my", "my.conf", "office2", "office10"}));
         for (const auto& [name, row] : panel.config_buttons) {
             ToggleButton* toggle = ConfManager::switch_of(row);
             QVERIFY(!toggle->isChecked());

@@ -9,11 +9,14 @@
 #include "support/home_dir.h"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 
 #include <memory>
+#include <system_error>
 
 using namespace brenx;
 using test_support::FakeTunnelClient;
@@ -104,6 +107,38 @@ private Q_SLOTS:
         QCOMPARE(lines, QStringList{QString::fromUtf8("Chyba při získávání seznamu běžících VPN tunelů.")});
     }
 
+    void startupSweepWithAnUnlistableDataFolderStopsNothing()
+    {
+        // Root may list any folder, so the folder is made unlistable by being a file.
+        QDir(TMP_DIR()).removeRecursively();
+        QFile(TMP_DIR().chopped(1)).open(QIODevice::WriteOnly);
+        client->running_output = "home";
+        MainWindow window(*client);
+        QCOMPARE(client->commands, QStringList{"list"});
+        const QString reason = QString::fromLocal8Bit(std::make_error_code(std::errc::not_a_directory).message().c_str());
+        QCOMPARE(lines.last(), QString::fromUtf8("Chyba při kontrole běžících VPN: ") + TMP_DIR() + ": " + reason);
+    }
+
+    void startupSweepWithoutADataFolderStopsNothingQuietly()
+    {
+        QDir(TMP_DIR()).removeRecursively();
+        client->running_output = "home";
+        MainWindow window(*client);
+        QCOMPARE(client->commands, QStringList{"list"});
+        QCOMPARE(lines, QStringList{QString::fromUtf8("Běžící VPN tunely: ['home']")});
+    }
+
+    void multiLineClientErrorIsOneDiagnosticLine()
+    {
+        home->write("home.conf", test_support::VALID_CONFIG);
+        client->running_output = "home";
+        client->failing.insert("uninstall home");
+        client->descriptions.insert("uninstall home", "wg-quick down: exit status 1:\n[#] ip link delete home\r\n  RTNETLINK answers: busy\n");
+        MainWindow window(*client);
+        QCOMPARE(lines.last(), QString::fromUtf8("Chyba při vypínání VPN home: wg-quick down: exit status 1: | "
+                                                 "[#] ip link delete home | RTNETLINK answers: busy"));
+    }
+
     void closingAsksFirst_data()
     {
         QTest::addColumn<bool>("yes");
@@ -142,18 +177,21 @@ private Q_SLOTS:
         QVERIFY(window.isVisible());
     }
 
-    void draggingTheTitleBarMovesTheWindow()
+    void draggingKeepsTheGrabbedPointUnderThePointer()
     {
         MainWindow window(*client);
         window.move(100, 100);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         TitleBar* bar = window.title_bar;
-        send_mouse(bar, QEvent::MouseButtonPress, QPoint(120, 20), QPoint(220, 120), Qt::LeftButton);
+        const QPoint grabbed(120, 20);
+        send_mouse(bar, QEvent::MouseButtonPress, grabbed, bar->mapToGlobal(grabbed), Qt::LeftButton);
         QVERIFY(bar->moving);
-        send_mouse(bar, QEvent::MouseMove, QPoint(140, 30), QPoint(500, 300), Qt::NoButton);
-        QCOMPARE(window.pos(), QPoint(380, 280));
-        send_mouse(bar, QEvent::MouseButtonRelease, QPoint(140, 30), QPoint(500, 300), Qt::LeftButton);
+        for (const QPoint pointer : {QPoint(500, 300), QPoint(260, 170)}) {
+            send_mouse(bar, QEvent::MouseMove, bar->mapFromGlobal(pointer), pointer, Qt::NoButton);
+            QCOMPARE(bar->mapToGlobal(grabbed), pointer);
+        }
+        send_mouse(bar, QEvent::MouseButtonRelease, grabbed, bar->mapToGlobal(grabbed), Qt::LeftButton);
         QVERIFY(!bar->moving);
     }
 

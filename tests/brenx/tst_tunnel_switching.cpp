@@ -92,7 +92,7 @@ private Q_SLOTS:
         client->commands.clear();
         toggle(file)->click();
 
-        QCOMPARE(client->commands, QStringList{"uninstall " + base_name(file)});
+        QVERIFY(client->commands.isEmpty());
         QCOMPARE(MessageBox::asked().size(), 1);
         QCOMPARE(MessageBox::asked().first().kind, MessageBox::Kind::Critical);
         QCOMPARE(MessageBox::asked().first().title, QString("Chyba"));
@@ -103,26 +103,84 @@ private Q_SLOTS:
         QCOMPARE(lines, diagnostics);
     }
 
-    void rejectedUninstallOfAnInvalidFileGivesASecondBox()
+    // The data folder is known only once init() has made it: "$DIR/" in a command stands for it.
+    void oneFailureGivesOneBox_data()
     {
-        client->failing.insert("uninstall bad");
-        toggle("bad.conf")->click();
-        QCOMPARE(MessageBox::asked().size(), 2);
-        QCOMPARE(MessageBox::asked().at(1).text, QString("Nelze spustit VPN: fake failure of uninstall bad"));
-        QVERIFY(!toggle("bad.conf")->isChecked());
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("installed"); // what the client reports after a failed install
+        QTest::addColumn<QStringList>("commands");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("invalid file: nothing is sent")
+            << "bad.conf" << false << QStringList{} << QString::fromUtf8("Konfigurační soubor není validní.");
+        QTest::newRow("failed install, nothing installed: no uninstall")
+            << "A.conf" << false << QStringList{"install $DIR/A.conf", "query A"}
+            << "Nelze spustit VPN: fake failure of install $DIR/A.conf";
+        QTest::newRow("failed install left the tunnel installed: removed")
+            << "A.conf" << true << QStringList{"install $DIR/A.conf", "query A", "uninstall A"}
+            << "Nelze spustit VPN: fake failure of install $DIR/A.conf";
     }
 
-    void failedInstallIsUndone()
+    void oneFailureGivesOneBox()
     {
-        const QString install = "install " + TMP_DIR() + "A.conf";
-        client->failing.insert(install);
+        QFETCH(QString, file);
+        QFETCH(bool, installed);
+        QFETCH(QStringList, commands);
+        QFETCH(QString, box);
+        commands.replaceInStrings("$DIR/", TMP_DIR());
+        box.replace("$DIR/", TMP_DIR());
+        client->failing.insert("install " + TMP_DIR() + file);
+        if (installed) {
+            client->services.insert(base_name(file));
+        } else {
+            client->failing.insert("uninstall " + base_name(file)); // as a client rejects an unknown tunnel
+        }
+        toggle(file)->click();
+        QCOMPARE(client->commands, commands);
+        QCOMPARE(MessageBox::asked().size(), 1);
+        QCOMPARE(MessageBox::asked().first().kind, MessageBox::Kind::Critical);
+        QCOMPARE(MessageBox::asked().first().title, QString("Chyba"));
+        QCOMPARE(MessageBox::asked().first().text, box);
+        QVERIFY(!toggle(file)->isChecked());
+        QCOMPARE(toggle(file)->_bg_color, QString("#E93C42"));
+    }
+
+    void failedStopLeavesTheSwitchAsTheClientReports_data()
+    {
+        QTest::addColumn<QString>("click");
+        QTest::addColumn<bool>("still_installed");
+        QTest::addColumn<QStringList>("commands");
+        QTest::addColumn<QString>("box");
+        const QString which = QString::fromUtf8("Chyba při vypínání VPN A: fake failure of uninstall A");
+        QTest::newRow("turning B on, A still runs: B is not started")
+            << "B.conf" << true << QStringList{"uninstall A", "query A"} << which;
+        QTest::newRow("turning B on, A gone all the same: B is not started")
+            << "B.conf" << false << QStringList{"uninstall A", "query A"} << which;
+        QTest::newRow("turning A off") << "A.conf" << true << QStringList{"uninstall A", "query A"}
+                                       << QString::fromUtf8("Nelze spustit VPN: fake failure of uninstall A");
+    }
+
+    void failedStopLeavesTheSwitchAsTheClientReports()
+    {
+        QFETCH(QString, click);
+        QFETCH(bool, still_installed);
+        QFETCH(QStringList, commands);
+        QFETCH(QString, box);
         toggle("A.conf")->click();
-        QCOMPARE(client->commands, (QStringList{install, "uninstall A"}));
+        client->commands.clear();
+        client->failing.insert("uninstall A");
+        if (still_installed) {
+            client->services.insert("A");
+        }
+        toggle(click)->click();
+
+        QCOMPARE(client->commands, commands);
         QCOMPARE(MessageBox::asked().size(), 1);
         QCOMPARE(MessageBox::asked().first().title, QString("Chyba"));
-        QCOMPARE(MessageBox::asked().first().text, "Nelze spustit VPN: fake failure of " + install);
-        QVERIFY(!toggle("A.conf")->isChecked());
-        QCOMPARE(toggle("A.conf")->_bg_color, QString("#E93C42"));
+        QCOMPARE(MessageBox::asked().first().text, box);
+        QCOMPARE(toggle("A.conf")->isChecked(), still_installed);
+        QCOMPARE(toggle("A.conf")->_bg_color, QString(still_installed ? "#0C88DA" : "#E93C42"));
+        QVERIFY(!toggle("B.conf")->isChecked());
+        QCOMPARE(toggle("B.conf")->_bg_color, QString("#E93C42"));
     }
 
     void rebuiltListKeepsTheRunningTunnelOn()
@@ -139,34 +197,62 @@ private Q_SLOTS:
         QCOMPARE(client->commands, QStringList{"uninstall A"});
     }
 
+    void deletingARunningTunnelStopsItFirst_data()
+    {
+        QTest::addColumn<bool>("stop_fails");
+        QTest::addColumn<QStringList>("commands");
+        QTest::newRow("stopped: the file goes") << false << QStringList{"uninstall A"};
+        QTest::newRow("still running: the file stays") << true << QStringList{"uninstall A", "query A"};
+    }
+
     void deletingARunningTunnelStopsItFirst()
     {
+        QFETCH(bool, stop_fails);
+        QFETCH(QStringList, commands);
         toggle("A.conf")->click();
         client->commands.clear();
+        if (stop_fails) {
+            client->failing.insert("uninstall A");
+            client->services.insert("A");
+        }
         MessageBox::set_next_answer(MessageBox::Answer::Yes);
         panel->delete_config("A.conf");
-        QCOMPARE(client->commands, QStringList{"uninstall A"});
-        QVERIFY(!QFile::exists(home->config("A.conf")));
-        QVERIFY(toggle("A.conf") == nullptr);
+
+        QCOMPARE(client->commands, commands);
+        QCOMPARE(QFile::exists(home->config("A.conf")), stop_fails);
+        QCOMPARE(MessageBox::asked().size(), stop_fails ? 2 : 1);
+        if (stop_fails) {
+            QCOMPARE(MessageBox::asked().at(1).text,
+                     QString::fromUtf8("Nelze spustit VPN: fake failure of uninstall A\nThe file A.conf was not deleted."));
+            QVERIFY(toggle("A.conf")->isChecked());
+        } else {
+            QVERIFY(toggle("A.conf") == nullptr);
+        }
     }
 
     void closeSweepStopsTheSwitchThatIsOn_data()
     {
         QTest::addColumn<bool>("service");
+        QTest::addColumn<bool>("elevated_removes");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("service installed") << true << QStringList{"query A", "elevated A", "uninstall A"};
-        QTest::newRow("no service") << false << QStringList{"query A", "uninstall A"};
+        QTest::newRow("elevated uninstall removes the service")
+            << true << true << QStringList{"query A", "elevated A", "query A"};
+        QTest::newRow("service left after the elevated uninstall")
+            << true << false << QStringList{"query A", "elevated A", "query A", "uninstall A"};
+        QTest::newRow("no service") << false << false << QStringList{"query A", "uninstall A"};
     }
 
     void closeSweepStopsTheSwitchThatIsOn()
     {
         QFETCH(bool, service);
+        QFETCH(bool, elevated_removes);
         QFETCH(QStringList, expected);
         toggle("A.conf")->click();
         client->commands.clear();
         if (service) {
             client->services.insert("A");
         }
+        client->elevated_removes_service = elevated_removes;
         panel->stop_all_vpn();
         QCOMPARE(client->commands, expected);
         QCOMPARE(switched_on(), 0);

@@ -4,6 +4,7 @@
 
 #include "brenx/platform/tunnel_client.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 
@@ -13,9 +14,11 @@ class FakeTunnelClient final : public brenx::TunnelClient {
 public:
     QStringList commands;          // "install <path>", "uninstall <name>", "list", "query <name>", "elevated <name>"
     QSet<QString> failing;         // commands (as recorded) that fail
+    QHash<QString, QString> descriptions; // a failing command's description, when not the default one
     QString running_output;        // what list_running prints
     bool list_fails = false;
     QSet<QString> services;        // tunnel names whose service exists
+    bool elevated_removes_service = false; // whether a successful elevated uninstall removes the service
 
     brenx::CommandResult install(const QString& config_path) override { return answer("install " + config_path); }
     brenx::CommandResult uninstall(const QString& tunnel_name) override { return answer("uninstall " + tunnel_name); }
@@ -31,7 +34,11 @@ public:
     }
     brenx::CommandResult elevated_uninstall(const QString& tunnel_name) override
     {
-        return answer("elevated " + tunnel_name);
+        brenx::CommandResult result = answer("elevated " + tunnel_name);
+        if (result.ok && elevated_removes_service) {
+            services.remove(tunnel_name);
+        }
+        return result;
     }
 
 private:
@@ -39,7 +46,7 @@ private:
     {
         commands.append(command);
         if (failing.contains(command)) {
-            return brenx::CommandResult::failure("fake failure of " + command);
+            return brenx::CommandResult::failure(descriptions.value(command, "fake failure of " + command));
         }
         return brenx::CommandResult::success();
     }

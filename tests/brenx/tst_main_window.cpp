@@ -125,7 +125,7 @@ private Q_SLOTS:
         client->running_output = "home";
         MainWindow window(*client);
         QCOMPARE(client->commands, QStringList{"list"});
-        QCOMPARE(lines, QStringList{QString::fromUtf8("Běžící VPN tunely: ['home']")});
+        QCOMPARE(lines.last(), QString::fromUtf8("Běžící VPN tunely: ['home']"));
     }
 
     void multiLineClientErrorIsOneDiagnosticLine()

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -207,7 +208,9 @@ QWidget* ConfManager::build_row(const QString& config_name, bool on)
     if (on) {
         toggle->setChecked(true); // before run_config is connected: no command is sent
     }
+    // A file name is outside text: shown as it is, never as markup.
     auto* label = new QLabel(tunnel);
+    label->setTextFormat(Qt::PlainText);
     label->setObjectName("config_label");
 
     auto* delete_button = new QToolButton();
@@ -215,7 +218,7 @@ QWidget* ConfManager::build_row(const QString& config_name, bool on)
     delete_button->setIconSize(QSize(15, 15));
     delete_button->setObjectName("config_delete");
     delete_button->setAccessibleName("Delete " + tunnel);
-    delete_button->setToolTip("Delete " + tunnel);
+    delete_button->setToolTip(Qt::convertFromPlainText("Delete " + tunnel));
     connect(delete_button, &QToolButton::clicked, this, [this, config_name] { delete_config(config_name); });
 
     row_layout->addWidget(toggle);

@@ -3,12 +3,12 @@
 #include "brenx/message_box.h"
 #include "support/fake_tunnel_client.h"
 #include "support/home_dir.h"
+#include "support/test_certificates.h"
 #include "support/test_http_server.h"
 
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSslConfiguration>
@@ -55,14 +55,6 @@ QByteArray read_all(const QString& path)
     return file.readAll();
 }
 
-bool run_openssl(const QStringList& arguments, const QString& folder)
-{
-    QProcess openssl;
-    openssl.setWorkingDirectory(folder);
-    openssl.start("openssl", arguments);
-    return openssl.waitForFinished(60000) && openssl.exitCode() == 0;
-}
-
 } // namespace
 
 class TestDownloader : public QObject {
@@ -71,26 +63,7 @@ class TestDownloader : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        // A test CA and a server certificate for 127.0.0.1, made fresh for this run.
-        const QString dir = certificates.path();
-        const QStringList ec_key{"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
-        QVERIFY(run_openssl(QStringList{"req", "-x509"} + ec_key
-                                + QStringList{"-keyout", "ca.key", "-out", "ca.crt", "-days", "2", "-subj", "/CN=BRENX Test CA"},
-                            dir));
-        QVERIFY(run_openssl(QStringList{"req"} + ec_key
-                                + QStringList{"-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=127.0.0.1"},
-                            dir));
-        QFile extensions(dir + "/ext.cnf");
-        QVERIFY(extensions.open(QIODevice::WriteOnly));
-        extensions.write("subjectAltName=IP:127.0.0.1\n");
-        extensions.close();
-        QVERIFY(run_openssl({"x509", "-req", "-in", "server.csr", "-CA", "ca.crt", "-CAkey", "ca.key",
-                             "-CAcreateserial", "-out", "server.crt", "-days", "2", "-extfile", "ext.cnf"},
-                            dir));
-        ca = QSslCertificate(read_all(dir + "/ca.crt"));
-        server_certificate = QSslCertificate(read_all(dir + "/server.crt"));
-        server_key = QSslKey(read_all(dir + "/server.key"), QSsl::Ec);
-        QVERIFY(!ca.isNull() && !server_certificate.isNull() && !server_key.isNull());
+        QVERIFY(certificates.make());
         default_tls = QSslConfiguration::defaultConfiguration();
     }
 
@@ -100,10 +73,8 @@ private Q_SLOTS:
         MessageBox::enable_test_answers(true);
         server = std::make_unique<TestHttpServer>();
         QVERIFY(server->start());
-        server->use_tls(server_certificate, server_key);
-        QSslConfiguration trusting = default_tls;
-        trusting.addCaCertificate(ca);
-        QSslConfiguration::setDefaultConfiguration(trusting);
+        server->use_tls(certificates.server_certificate, certificates.server_key);
+        QSslConfiguration::setDefaultConfiguration(certificates.trusting(default_tls));
         server->routes["/okbrenx"] = Route{200, CONFIG_BYTES, {}, false};
         downloader = std::make_unique<Downloader>();
     }
@@ -431,10 +402,7 @@ private:
         return st.st_mode & 0777;
     }
 
-    QTemporaryDir certificates;
-    QSslCertificate ca;
-    QSslCertificate server_certificate;
-    QSslKey server_key;
+    test_support::TestCertificates certificates;
     QSslConfiguration default_tls;
     std::unique_ptr<HomeDir> home;
     std::unique_ptr<TestHttpServer> server;

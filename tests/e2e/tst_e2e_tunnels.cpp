@@ -4,13 +4,20 @@
 // Linux client: pkexec, the helper's polkit action, the helper and wg-quick.
 
 #include "brenx/conf_manager.h"
+#include "brenx/downloader.h"
 #include "brenx/main_window.h"
 #include "brenx/message_box.h"
 #include "brenx/platform/tunnel_client.h"
 #include "brenx/platform/tunnel_helper_linux.h"
 #include "brenx/toggle_button.h"
+#include "support/test_certificates.h"
+#include "support/test_http_server.h"
 
+#include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
@@ -170,21 +177,39 @@ private Q_SLOTS:
         QVERIFY(!interface_exists("tunA"));
     }
 
-    // The data folder is a link to a folder of root's: the window, running as the user, changes nothing
-    // there.
+    // The data folder is a link to a folder of root's: the window, running as the user, neither deletes
+    // nor writes anything there.
     void linkedDataFolderGetsNothingChanged()
     {
+        test_support::TestCertificates certificates;
+        QVERIFY(certificates.make());
+        test_support::TestHttpServer server;
+        QVERIFY(server.start());
+        server.use_tls(certificates.server_certificate, certificates.server_key);
+        server.routes["/okbrenx"] = test_support::Route{200, file_bytes(QDir::homePath() + "/.brenx/tunB.conf"), {}, false, 0};
+        QSslConfiguration::setDefaultConfiguration(certificates.trusting(QSslConfiguration::defaultConfiguration()));
+
         const QByteArray home = qgetenv("HOME");
         qputenv("HOME", qgetenv("E2E_LINKED_HOME"));
+        QString download_status;
         {
             MainWindow window(*client);
             MessageBox::set_next_answer(MessageBox::Answer::Yes);
             window.conf_manager->delete_config("kept.conf");
+            Downloader& downloader = *window.conf_manager->downloader;
+            downloader.name_input->setText("added");
+            downloader.url_input->setText(server.base() + "/ok");
+            downloader.download_button->click();
+            download_status = downloader.status_label->text();
         }
         qputenv("HOME", home);
-        QVERIFY(QFileInfo::exists(environment("E2E_FOREIGN_FILE")));
+
         QVERIFY2(MessageBox::asked().size() == 2, qPrintable(boxes()));
         QVERIFY2(MessageBox::asked().at(1).text.startsWith("Failed to delete file: "), qPrintable(boxes()));
+        QVERIFY2(download_status.startsWith(QString::fromUtf8("Chyba při ukládání souboru: ")), qPrintable(download_status));
+        QCOMPARE(server.requests, 1);
+        QCOMPARE(QFileInfo(environment("E2E_FOREIGN_FILE")).dir().entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"kept.conf"});
     }
 
 private:

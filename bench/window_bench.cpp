@@ -21,6 +21,10 @@ public:
     brenx::CommandResult list_running() override { return brenx::CommandResult::success(); }
     bool service_exists(const QString&) override { return false; }
     brenx::CommandResult elevated_uninstall(const QString&) override { return brenx::CommandResult::success(); }
+    std::unique_ptr<brenx::StatusWatch> watch_status(const QString&) override
+    {
+        return std::make_unique<brenx::StatusWatch>();
+    }
 };
 
 // Notes the first paint of a widget.

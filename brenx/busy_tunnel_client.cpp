@@ -44,4 +44,10 @@ CommandResult BusyTunnelClient::elevated_uninstall(const QString& tunnel_name)
     return with_busy_cursor([&] { return client_->elevated_uninstall(tunnel_name); });
 }
 
+// Watching starts a process and returns at once: nothing to show a busy cursor for.
+std::unique_ptr<StatusWatch> BusyTunnelClient::watch_status(const QString& tunnel_name)
+{
+    return client_->watch_status(tunnel_name);
+}
+
 } // namespace brenx

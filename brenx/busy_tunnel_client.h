@@ -16,6 +16,7 @@ public:
     CommandResult list_running() override;
     bool service_exists(const QString& tunnel_name) override;
     CommandResult elevated_uninstall(const QString& tunnel_name) override;
+    std::unique_ptr<StatusWatch> watch_status(const QString& tunnel_name) override;
 
 private:
     std::unique_ptr<TunnelClient> client_;

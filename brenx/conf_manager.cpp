@@ -3,6 +3,7 @@
 #include "brenx/data_folder.h"
 #include "brenx/diagnostics.h"
 #include "brenx/downloader.h"
+#include "brenx/eliding_label.h"
 #include "brenx/message_box.h"
 #include "brenx/pictures.h"
 #include "brenx/platform/tunnel_client.h"
@@ -42,6 +43,7 @@ const char* const LIST_STYLE = R"(
 * { background-color: transparent; border: none; }
 #config_row, #config_row * { background-color: #323232; padding: 2px; border-radius: 5px; margin-bottom: 5px; }
 QLabel#config_label { color: white; font-size: 14px; padding-left: 10px; }
+QLabel#config_status { color: #9A9A9A; font-size: 9px; padding: 0px 0px 0px 4px; margin-bottom: 0px; }
 QToolButton#config_delete { background-color: transparent; }
 )";
 
@@ -73,9 +75,10 @@ void show_switched(ToggleButton* button, bool on)
 } // namespace
 
 ConfManager::ConfManager(TunnelClient& client, QWidget* parent)
-    : QWidget(parent), downloader(std::make_unique<Downloader>()), client_(client)
+    : QWidget(parent), downloader(std::make_unique<Downloader>()), running_status(client), client_(client)
 {
     connect(downloader.get(), &Downloader::downloaded, this, &ConfManager::refresh_list);
+    connect(&running_status, &RunningStatus::changed, this, &ConfManager::show_running_status);
     initUI();
 }
 
@@ -193,12 +196,13 @@ void ConfManager::refresh_list()
     scroll_content->adjustSize();
     scroll_area->updateGeometry();
     adjustSize();
+    show_running_status();
 }
 
 QWidget* ConfManager::build_row(const QString& config_name, bool on)
 {
     auto* row = new QWidget();
-    auto* row_layout = new QHBoxLayout(row);
+    auto* row_layout = new QHBoxLayout();
     row_layout->setSpacing(5);
     row_layout->setContentsMargins(0, 0, 0, 0);
     const QString tunnel = base_name(config_name);
@@ -225,6 +229,18 @@ QWidget* ConfManager::build_row(const QString& config_name, bool on)
     row_layout->addWidget(label);
     row_layout->addStretch();
     row_layout->addWidget(delete_button);
+
+    // The running tunnel's state: a second line in small type across the row, shown only under the
+    // running row, which it alone makes taller.
+    auto* status = new ElidingLabel();
+    status->setObjectName("config_status");
+    status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    status->hide();
+    auto* lines = new QVBoxLayout(row);
+    lines->setSpacing(0);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->addLayout(row_layout);
+    lines->addWidget(status);
     connect(toggle, &QCheckBox::stateChanged, this,
             [this, config_name, toggle](int state) { run_config(config_name, state, toggle); });
 
@@ -311,14 +327,16 @@ void ConfManager::start_tunnel(const QString& config_name, ToggleButton* btn)
     }
 
     const CommandResult result = client_.install(config_path);
-    if (!result.ok) {
-        MessageBox::critical(this, "Chyba", CLIENT_FAILURE + result.description);
-        show_switched(button, false);
-        // Only a tunnel that the failed install left behind needs removing; uninstalling one that is
-        // not there would fail with a box of its own.
-        if (client_.service_exists(base_name(config_name))) {
-            stop_tunnel(config_name, button, CLIENT_FAILURE);
-        }
+    if (result.ok) {
+        running_status.watch(config_name);
+        return;
+    }
+    MessageBox::critical(this, "Chyba", CLIENT_FAILURE + result.description);
+    show_switched(button, false);
+    // Only a tunnel that the failed install left behind needs removing; uninstalling one that is not
+    // there would fail with a box of its own.
+    if (client_.service_exists(base_name(config_name))) {
+        stop_tunnel(config_name, button, CLIENT_FAILURE);
     }
 }
 
@@ -328,6 +346,9 @@ bool ConfManager::stop_tunnel(const QString& config_name, ToggleButton* btn, con
     const QPointer<ToggleButton> button(btn);
     const QString tunnel = base_name(config_name);
     show_switched(button, false);
+    if (running_status.config_name() == config_name) {
+        running_status.stop();
+    }
     const CommandResult result = client_.uninstall(tunnel);
     if (result.ok) {
         return true;
@@ -339,8 +360,40 @@ bool ConfManager::stop_tunnel(const QString& config_name, ToggleButton* btn, con
     MessageBox::critical(this, "Chyba", text);
     // The switches are the program's record of what runs: one that still runs stays on, so that the
     // exit sweep stops it.
-    show_switched(button, client_.service_exists(tunnel));
+    const bool still_runs = client_.service_exists(tunnel);
+    show_switched(button, still_runs);
+    if (still_runs) {
+        running_status.watch(config_name);
+    }
     return false;
+}
+
+void ConfManager::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    show_running_status();
+}
+
+void ConfManager::show_running_status()
+{
+    if (!isVisible() || window()->isMinimized()) {
+        return;
+    }
+    const QString text = running_status.text();
+    const bool silent = running_status.server_silent();
+    for (const auto& [name, row] : config_buttons) {
+        const bool running = name == running_status.config_name() && !text.isEmpty();
+        auto* status = row->findChild<QLabel*>("config_status");
+        status->setVisible(running);
+        ToggleButton* toggle = switch_of(row);
+        toggle->setToolTip(running ? text : QString());
+        if (!running) {
+            continue;
+        }
+        status->setText(text);
+        // The error colour, without a box: the state may clear by itself with the next handshake.
+        status->setStyleSheet(silent ? "color: #E93C42;" : QString());
+    }
 }
 
 void ConfManager::stop_all_vpn()
@@ -358,6 +411,7 @@ void ConfManager::stop_all_vpn()
             // Uninstalling a tunnel the elevated uninstall has removed would only fail.
             if (!client_.service_exists(tunnel)) {
                 show_switched(button, false);
+                running_status.stop();
                 continue;
             }
         }

@@ -4,6 +4,8 @@
 // delete button), "New VPN", "Exit" and the version label. Its switches are the program's only record
 // of which tunnel runs, and turning them on and off starts and stops tunnels through the client.
 
+#include "brenx/running_status.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -39,6 +41,8 @@ public:
     QPushButton* add_button = nullptr;
     QPushButton* exit_button = nullptr;
     std::unique_ptr<Downloader> downloader;
+    // The tunnel that runs and what its client says of it, shown under its row.
+    RunningStatus running_status;
 
     // The row's one switch.
     static ToggleButton* switch_of(QWidget* row);
@@ -56,6 +60,9 @@ public Q_SLOTS:
     // back to undo a failure have their signals blocked and do not come here.
     void run_config(const QString& config_name, int checked, ToggleButton* btn);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void initUI();
     QWidget* build_row(const QString& config_name, bool on);
@@ -71,6 +78,9 @@ private:
     // during which the list may be rebuilt.
     std::vector<std::pair<QString, QPointer<ToggleButton>>> row_switches() const;
     QStringList names_switched_on() const;
+    // The running tunnel's state under its row and in its switch's tooltip. Nothing is repainted while
+    // the window is hidden; showing it brings the rows up to date.
+    void show_running_status();
 
     TunnelClient& client_;
 };

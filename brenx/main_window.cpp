@@ -6,6 +6,7 @@
 #include "brenx/message_box.h"
 #include "brenx/platform/tunnel_client.h"
 #include "brenx/title_bar.h"
+#include "brenx/tray.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -45,7 +46,13 @@ MainWindow::MainWindow(TunnelClient& client, QWidget* parent) : QMainWindow(pare
 
     setFixedSize(240, 350);
     stop_brenx_tunnels();
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        tray = std::make_unique<Tray>(*this);
+        tray->icon.show();
+    }
 }
+
+MainWindow::~MainWindow() = default;
 
 void MainWindow::stop_brenx_tunnels()
 {

@@ -6,10 +6,13 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <memory>
+
 namespace brenx {
 
 class ConfManager;
 class TitleBar;
+class Tray;
 class TunnelClient;
 
 class MainWindow : public QMainWindow {
@@ -17,9 +20,11 @@ class MainWindow : public QMainWindow {
 
 public:
     explicit MainWindow(TunnelClient& client, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     ConfManager* conf_manager = nullptr;
     TitleBar* title_bar = nullptr;
+    std::unique_ptr<Tray> tray; // where the desktop offers a system tray
 
     // The start-up sweep: every running tunnel named after a configuration file of the data folder is stopped.
     void stop_brenx_tunnels();

@@ -7,16 +7,17 @@
 #include "helper/failure.h"
 #include "helper/settings.h"
 #include "helper/state_folder.h"
-#include "helper/wg_quick.h"
+#include "helper/tools.h"
 #include "tunnel/name.h"
 #include "tunnel/rules.h"
+#include "tunnel/status.h"
 
 #include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <linux/close_range.h>
+#include <poll.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -116,15 +117,22 @@ void up(const std::string& name, uid_t caller)
     state.write_owner(name, {caller, helper::interface_index(name).value_or(0)});
 }
 
-void down(const std::string& name, uid_t caller)
+// The record of a tunnel the caller may act on: one this user started (root may act on any).
+helper::Owner owned_record(const helper::StateFolder& state, const std::string& name, uid_t caller)
 {
-    const helper::StateFolder state;
     const std::optional<helper::Owner> owner = state.owner(name);
     if (!owner || (caller != 0 && owner->uid != caller)) {
         throw not_owned(name);
     }
+    return *owner;
+}
+
+void down(const std::string& name, uid_t caller)
+{
+    const helper::StateFolder state;
+    const helper::Owner owner = owned_record(state, name, caller);
     const std::optional<long> index = helper::interface_index(name);
-    if (index != owner->interface_index) {
+    if (index != owner.interface_index) {
         // Gone, or another interface has taken the name since: the record is stale either way.
         state.remove(name);
         if (index) {
@@ -134,6 +142,40 @@ void down(const std::string& name, uid_t caller)
     }
     helper::run_wg_quick("down", state.configuration_path(name));
     state.remove(name);
+}
+
+// True once standard input has closed (the window has gone), waiting at most `milliseconds` for it.
+bool input_closed_within(int milliseconds)
+{
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    if (::poll(&input, 1, milliseconds) <= 0) {
+        return false;
+    }
+    char discarded[256];
+    return ::read(STDIN_FILENO, discarded, sizeof discarded) <= 0;
+}
+
+// One line of numbers every two seconds for a tunnel this user started, so that polkit is asked once for
+// the tunnel's whole life, not at every refresh; ends when the window closes standard input or the
+// tunnel has gone.
+void watch(const std::string& name, uid_t caller)
+{
+    long index = 0;
+    {
+        const helper::StateFolder state;
+        index = owned_record(state, name, caller).interface_index;
+    }
+    while (helper::interface_index(name) == index) {
+        const std::optional<tunnel::TunnelStatus> sample = tunnel::parse_wg_show(
+            helper::run_wg({"show", name, "latest-handshakes"}), helper::run_wg({"show", name, "transfer"}));
+        if (!sample) {
+            throw Failure(status::tunnel_failed, "wg show answered in a form this program does not know");
+        }
+        std::cout << tunnel::status_line(*sample) << std::endl;
+        if (!std::cout || input_closed_within(helper::WATCH_INTERVAL_MS)) {
+            return;
+        }
+    }
 }
 
 void list(uid_t caller)
@@ -160,8 +202,10 @@ int run(const std::vector<std::string>& arguments)
         up(checked_name(arguments[1]), caller);
     } else if (arguments.size() == 2 && arguments[0] == "down") {
         down(checked_name(arguments[1]), caller);
+    } else if (arguments.size() == 2 && arguments[0] == "watch") {
+        watch(checked_name(arguments[1]), caller);
     } else {
-        throw Failure(status::usage, "usage: brenx-tunnel up NAME | down NAME | list");
+        throw Failure(status::usage, "usage: brenx-tunnel up NAME | down NAME | list | watch NAME");
     }
     return status::ok;
 }

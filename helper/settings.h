@@ -6,8 +6,11 @@ namespace brenx::helper {
 
 inline constexpr const char* STATE_FOLDER = BRENX_HELPER_STATE_FOLDER;
 inline constexpr const char* WG_QUICK = "/usr/bin/wg-quick";
+inline constexpr const char* WG = "/usr/bin/wg";
 inline constexpr const char* SAFE_PATH = "PATH=/usr/sbin:/usr/bin:/sbin:/bin";
 inline constexpr const char* C_LOCALE = "LC_ALL=C";
 inline constexpr int WG_QUICK_TIME_LIMIT_MS = 60000;
+inline constexpr int WG_TIME_LIMIT_MS = 10000;
+inline constexpr int WATCH_INTERVAL_MS = 2000;
 
 } // namespace brenx::helper

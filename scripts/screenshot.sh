@@ -1,22 +1,13 @@
 #!/usr/bin/env bash
-# Takes a screenshot of the running window with a few configuration files, under Xvfb, into
-# docs/screenshot.png. Needs root (the program restarts itself elevated otherwise).
+# Renders the main window with a tunnel running (over a client that runs nothing) under Xvfb into
+# docs/screenshot.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 scripts/install-deps.sh test
-cmake -S . -B build/run -DBRENX_BUILD_TESTS=OFF -DBRENX_BUILD_BENCH=OFF >/dev/null
-cmake --build build/run -j "$(nproc)" --target brenx
-
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-mkdir -m 700 "$home/.brenx"
-for name in home office2 office10 praha; do
-    printf '[Interface]\nPrivateKey = (none)\nAddress = 10.0.0.2/32\n\n[Peer]\nPublicKey = (none)\nAllowedIPs = 0.0.0.0/0\n' \
-        >"$home/.brenx/$name.conf"
-done
+cmake -S . -B build/qt6 -DBRENX_QT_MAJOR=6 >/dev/null
+cmake --build build/qt6 -j "$(nproc)" --target window_screenshot
 mkdir -p docs
-cd build/run/brenx
-HOME="$home" xvfb-run -a -s "-screen 0 260x370x24" bash -c \
-    "./brenx >/dev/null & sleep 3; import -window root -crop 240x350+0+0 '$root/docs/screenshot.png'; kill \$!"
+cd build/qt6/brenx # pictures/ lies here
+xvfb-run -a -s "-screen 0 640x480x24" "$root/build/qt6/tests/screenshot/window_screenshot" "$root/docs/screenshot.png"
 echo "docs/screenshot.png written"

@@ -4,6 +4,8 @@
 //   up NAME      the configuration's bytes on standard input; starts the tunnel from a rebuilt file
 //   down NAME    stops a tunnel this user started through the helper
 //   list         the names of the running tunnels this user started, one a line
+//   watch NAME   one line "HANDSHAKE RECEIVED SENT" every two seconds for a tunnel this user started,
+//                until standard input closes or the tunnel has gone (tunnel/status.h)
 // and its exit status says how it went. pkexec itself ends with 126 (its dialog was dismissed) and 127
 // (not authorised, or no authentication agent), so the helper uses neither.
 

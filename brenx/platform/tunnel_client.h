@@ -3,6 +3,8 @@
 // The operations the program performs on the WireGuard client. One implementation per platform; the
 // rest of the program only sees this interface, and tests hand in a recording fake.
 
+#include "brenx/platform/status_watch.h"
+
 #include <QString>
 
 #include <memory>
@@ -34,6 +36,8 @@ public:
     // Runs the uninstall with elevation and waits for its end; where the elevation may wait on the user,
     // only within a time limit.
     virtual CommandResult elevated_uninstall(const QString& tunnel_name) = 0;
+    // Starts watching a running tunnel's state; it ends when the returned watch is destroyed.
+    virtual std::unique_ptr<StatusWatch> watch_status(const QString& tunnel_name) = 0;
 };
 
 // The client of the platform the program was built for.

@@ -74,6 +74,11 @@ public:
     // Awaited like any stop: a pkexec whose parent has gone refuses to run.
     CommandResult elevated_uninstall(const QString& tunnel_name) override { return uninstall(tunnel_name); }
 
+    std::unique_ptr<StatusWatch> watch_status(const QString& tunnel_name) override
+    {
+        return helper_.watch(tunnel_name);
+    }
+
 private:
     TunnelHelper helper_;
 };

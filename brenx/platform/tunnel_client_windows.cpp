@@ -5,6 +5,7 @@
 #include "brenx/platform/tunnel_client.h"
 #include "brenx/platform/win32/admin.h"
 #include "brenx/platform/win32/command_line.h"
+#include "brenx/platform/wg_exe_watch_windows.h"
 #include "brenx/platform/win32/services.h"
 
 namespace brenx {
@@ -41,6 +42,11 @@ public:
             return CommandResult::failure(wireguard_exe + ": the elevated start was refused");
         }
         return CommandResult::success();
+    }
+
+    std::unique_ptr<StatusWatch> watch_status(const QString& tunnel_name) override
+    {
+        return watch_with_wg_exe(wg_exe, tunnel_name);
     }
 };
 

@@ -55,6 +55,49 @@ QString describe_exit(int code, const QByteArray& errors)
     return reason.isEmpty() ? "the tunnel helper ended with exit status " + QString::number(code) : reason;
 }
 
+// The helper's `watch`: one line of numbers every two seconds until its standard input closes.
+class HelperStatusWatch final : public StatusWatch {
+public:
+    explicit HelperStatusWatch(const QStringList& command)
+    {
+        connect(&process_, &QProcess::readyReadStandardOutput, this, &HelperStatusWatch::read_samples);
+        connect(&process_, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this, &StatusWatch::ended);
+        connect(&process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart) {
+                Q_EMIT ended();
+            }
+        });
+        process_.start(command.first(), command.mid(1));
+    }
+
+    // Closing its standard input ends the helper within a moment; one that does not is ended.
+    ~HelperStatusWatch() override
+    {
+        process_.disconnect(this);
+        process_.closeWriteChannel();
+        if (!process_.waitForFinished(3000)) {
+            process_.kill();
+            process_.waitForFinished(3000);
+        }
+    }
+
+    HelperStatusWatch(const HelperStatusWatch&) = delete;
+    HelperStatusWatch& operator=(const HelperStatusWatch&) = delete;
+
+private:
+    void read_samples()
+    {
+        while (process_.canReadLine()) {
+            const QByteArray line = process_.readLine().trimmed();
+            if (const auto status = tunnel::parse_status_line(line.toStdString())) {
+                Q_EMIT sampled(*status);
+            }
+        }
+    }
+
+    QProcess process_;
+};
+
 } // namespace
 
 TunnelHelper TunnelHelper::installed()
@@ -83,6 +126,11 @@ CommandResult TunnelHelper::call(const QStringList& arguments, const QByteArray&
         return CommandResult::failure(describe_exit(process.exitCode(), process.readAllStandardError()));
     }
     return CommandResult::success(QString::fromUtf8(process.readAllStandardOutput()));
+}
+
+std::unique_ptr<StatusWatch> TunnelHelper::watch(const QString& tunnel_name) const
+{
+    return std::make_unique<HelperStatusWatch>(command_ + QStringList{"watch", tunnel_name});
 }
 
 } // namespace brenx

@@ -23,6 +23,9 @@ public:
     // Runs the helper with `arguments`, `input` on its standard input, and waits for its end.
     CommandResult call(const QStringList& arguments, const QByteArray& input = {}) const;
 
+    // Starts the helper's `watch` of a tunnel; it runs until the watch is destroyed.
+    std::unique_ptr<StatusWatch> watch(const QString& tunnel_name) const;
+
 private:
     QStringList command_;
 };

@@ -5,6 +5,7 @@
 #include "brenx/toggle_button.h"
 #include "support/fake_tunnel_client.h"
 #include "support/home_dir.h"
+#include "support/rows.h"
 
 #include <QTest>
 
@@ -266,15 +267,7 @@ private Q_SLOTS:
     }
 
 private:
-    ToggleButton* toggle(const QString& name) const
-    {
-        for (const auto& [file, row] : panel->config_buttons) {
-            if (file == name) {
-                return ConfManager::switch_of(row);
-            }
-        }
-        return nullptr;
-    }
+    ToggleButton* toggle(const QString& name) const { return test_support::switch_for(*panel, name); }
 
     int switched_on() const
     {

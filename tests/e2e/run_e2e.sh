@@ -8,7 +8,7 @@
 set -uo pipefail
 test_binary=$1 helper=$2 policy=$3 helper_path=$4 policy_path=$5 action=$6 state_folder=$7
 
-tunnels=(tunA tunB othertun hooked cr nbsp nul)
+tunnels=(tunA tunB othertun hooked cr nbsp nul silent)
 # shellcheck source=sandbox.sh
 source "$(dirname "$0")/sandbox.sh"
 for tool in ping resolvconf; do
@@ -94,6 +94,9 @@ Endpoint = 198.18.0.1:51820
 CONF
 }
 client_conf "$data/tunB.conf" "$b_key" 198.19.0.3/32 198.19.0.0/24
+# A tunnel whose endpoint nobody answers.
+client_conf "$data/silent.conf" "$b_key" 198.19.0.3/32 198.19.0.0/24
+sed -i 's/^Endpoint = .*/Endpoint = 198.18.0.99:51820/' "$data/silent.conf"
 # A tunnel of other origin, started by the administrator, whose name matches a file of the data folder.
 client_conf "$work/othertun.conf" "$other_key" 198.19.0.4/32 198.19.0.1/32
 cp "$work/othertun.conf" "$data/othertun.conf"

@@ -10,6 +10,7 @@
 #include "brenx/platform/tunnel_client.h"
 #include "brenx/platform/tunnel_helper_linux.h"
 #include "brenx/toggle_button.h"
+#include "support/rows.h"
 #include "support/test_certificates.h"
 #include "support/test_http_server.h"
 
@@ -54,12 +55,12 @@ bool peer_answers_ping()
 
 ToggleButton* switch_for(const MainWindow& window, const QString& file_name)
 {
-    for (const auto& [name, row] : window.conf_manager->config_buttons) {
-        if (name == file_name) {
-            return ConfManager::switch_of(row);
-        }
-    }
-    return nullptr;
+    return test_support::switch_for(*window.conf_manager, file_name);
+}
+
+QString status_text(const MainWindow& window, const QString& file_name)
+{
+    return test_support::row_for(*window.conf_manager, file_name)->findChild<QLabel*>("config_status")->text();
 }
 
 QString boxes()
@@ -93,7 +94,7 @@ private Q_SLOTS:
     // Whatever a test left running of this user's is stopped the way the window stops it.
     void cleanup()
     {
-        for (const char* name : {"tunA", "tunB"}) {
+        for (const char* name : {"tunA", "tunB", "silent"}) {
             client->uninstall(name);
         }
     }
@@ -139,6 +140,32 @@ private Q_SLOTS:
         QVERIFY(!interface_exists("tunA"));
         QVERIFY(interface_exists("tunB"));
         QVERIFY(peer_answers_ping());
+    }
+
+    void statusShowsTheHandshake()
+    {
+        MainWindow window(*client);
+        window.show();
+        switch_for(window, "tunA.conf")->click();
+        QVERIFY2(MessageBox::asked().isEmpty(), qPrintable(boxes()));
+        QTRY_VERIFY_WITH_TIMEOUT(status_text(window, "tunA.conf").startsWith("handshake "), 10000);
+        QVERIFY(!window.conf_manager->running_status.server_silent());
+    }
+
+    void silentServerShowsTheWarning()
+    {
+        MainWindow window(*client);
+        window.show();
+        switch_for(window, "silent.conf")->click();
+        QVERIFY2(MessageBox::asked().isEmpty(), qPrintable(boxes()));
+        // Traffic into the tunnel, which nobody answers (the peer's own address is routed through the
+        // administrator's tunnel, so another address of the tunnel's range is used).
+        QProcess ping;
+        ping.start("ping", {"-c", "40", "-i", "1", "198.19.0.50"});
+        QTRY_COMPARE_WITH_TIMEOUT(status_text(window, "silent.conf"), QString("the server does not answer"), 40000);
+        ping.kill();
+        ping.waitForFinished();
+        switch_for(window, "silent.conf")->click();
     }
 
     void commandsInAConfigurationNeverRun_data()

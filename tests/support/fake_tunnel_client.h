@@ -5,10 +5,18 @@
 #include "brenx/platform/tunnel_client.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
 
 namespace test_support {
+
+// A watch the test drives: it says what the client would have sampled.
+class FakeStatusWatch final : public brenx::StatusWatch {
+public:
+    void emit_sample(const brenx::tunnel::TunnelStatus& status) { Q_EMIT sampled(status); }
+    void emit_end() { Q_EMIT ended(); }
+};
 
 class FakeTunnelClient final : public brenx::TunnelClient {
 public:
@@ -19,6 +27,8 @@ public:
     bool list_fails = false;
     QSet<QString> services;        // tunnel names whose service exists
     bool elevated_removes_service = false; // whether a successful elevated uninstall removes the service
+    QStringList watched;           // tunnel names whose status was watched, in order
+    QPointer<FakeStatusWatch> watch; // the latest watch, while it lives
 
     brenx::CommandResult install(const QString& config_path) override { return answer("install " + config_path); }
     brenx::CommandResult uninstall(const QString& tunnel_name) override { return answer("uninstall " + tunnel_name); }
@@ -39,6 +49,14 @@ public:
             services.remove(tunnel_name);
         }
         return result;
+    }
+
+    std::unique_ptr<brenx::StatusWatch> watch_status(const QString& tunnel_name) override
+    {
+        watched.append(tunnel_name);
+        auto created = std::make_unique<FakeStatusWatch>();
+        watch = created.get();
+        return created;
     }
 
 private:

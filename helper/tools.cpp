@@ -1,4 +1,4 @@
-#include "helper/wg_quick.h"
+#include "helper/tools.h"
 
 #include "helper/failure.h"
 #include "helper/settings.h"
@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <optional>
+#include <vector>
 
 namespace brenx::helper {
 
@@ -22,24 +23,30 @@ namespace {
 
 using tunnel::helper_exit::tunnel_failed;
 
-// wg-quick's output goes to an anonymous file rather than a pipe: wireguard-go, which wg-quick may
-// start, lives on after it, and a pipe it inherited would never reach its end.
+// A tool's output goes to an anonymous file rather than a pipe: wireguard-go, which wg-quick may start,
+// lives on after it, and a pipe it inherited would never reach its end.
 int output_file()
 {
-    const int fd = ::memfd_create("wg-quick-output", MFD_CLOEXEC);
+    const int fd = ::memfd_create("tool-output", MFD_CLOEXEC);
     if (fd < 0) {
-        throw Failure(tunnel::helper_exit::system_error, std::string("no file for wg-quick's output: ") + std::strerror(errno));
+        throw Failure(tunnel::helper_exit::system_error, std::string("no file for a tool's output: ") + std::strerror(errno));
     }
     return fd;
 }
 
-pid_t spawn(const std::string& action, const std::string& path, int output)
+// Starts `program` with `arguments`, both its output streams going to `output` (or only standard output
+// there and errors to /dev/null).
+pid_t spawn(const char* program, const std::vector<std::string>& arguments, int output, bool with_errors)
 {
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&files, output, STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&files, output, STDERR_FILENO);
+    if (with_errors) {
+        posix_spawn_file_actions_adddup2(&files, output, STDERR_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    }
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t all;
@@ -47,30 +54,33 @@ pid_t spawn(const std::string& action, const std::string& path, int output)
     posix_spawnattr_setsigdefault(&attributes, &all);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 
-    std::string program = WG_QUICK;
-    std::string action_argument = action;
-    std::string path_argument = path;
-    char* argv[] = {program.data(), action_argument.data(), path_argument.data(), nullptr};
+    std::vector<std::string> words{program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
     std::string path_variable = SAFE_PATH;
     std::string locale_variable = C_LOCALE;
     char* envp[] = {path_variable.data(), locale_variable.data(), nullptr};
     pid_t child = 0;
-    const int error = ::posix_spawn(&child, WG_QUICK, &files, &attributes, argv, envp);
+    const int error = ::posix_spawn(&child, program, &files, &attributes, argv.data(), envp);
     posix_spawn_file_actions_destroy(&files);
     posix_spawnattr_destroy(&attributes);
     if (error != 0) {
-        throw Failure(tunnel_failed, std::string("cannot start ") + WG_QUICK + ": " + std::strerror(error));
+        throw Failure(tunnel_failed, std::string("cannot start ") + program + ": " + std::strerror(error));
     }
     return child;
 }
 
 // The child's exit status, or nothing when it ran past the time limit (it is killed then).
-std::optional<int> wait_bounded(pid_t child)
+std::optional<int> wait_bounded(pid_t child, int time_limit_ms)
 {
     const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
     if (pidfd >= 0) {
         pollfd ready{pidfd, POLLIN, 0};
-        const int polled = ::poll(&ready, 1, WG_QUICK_TIME_LIMIT_MS);
+        const int polled = ::poll(&ready, 1, time_limit_ms);
         ::close(pidfd);
         if (polled == 0) {
             ::kill(child, SIGKILL);
@@ -85,14 +95,36 @@ std::optional<int> wait_bounded(pid_t child)
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// The last `limit` bytes a tool wrote.
+std::string output_tail(int output, off_t limit)
+{
+    const off_t size = ::lseek(output, 0, SEEK_END);
+    std::string text(static_cast<std::size_t>(std::clamp<off_t>(size, 0, limit)), '\0');
+    const ssize_t n = ::pread(output, text.data(), text.size(), std::max<off_t>(size - limit, 0));
+    text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return text;
+}
+
+struct Outcome {
+    std::optional<int> status; // nothing: it ran past its time limit
+    int output;                // the file holding what it wrote
+};
+
+Outcome run_tool(const char* program, const std::vector<std::string>& arguments, int time_limit_ms, bool with_errors)
+{
+    const int output = output_file();
+    try {
+        return {wait_bounded(spawn(program, arguments, output, with_errors), time_limit_ms), output};
+    } catch (...) {
+        ::close(output);
+        throw;
+    }
+}
+
 // wg-quick's own error lines at the end of its output, joined into one: the "[#]" lines echo its commands.
 std::string error_lines(int output)
 {
-    constexpr off_t TAIL = 4096;
-    const off_t size = ::lseek(output, 0, SEEK_END);
-    std::string text(static_cast<std::size_t>(std::clamp<off_t>(size, 0, TAIL)), '\0');
-    const ssize_t n = ::pread(output, text.data(), text.size(), std::max<off_t>(size - TAIL, 0));
-    text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    const std::string text = output_tail(output, 4096);
     std::string joined;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -110,9 +142,7 @@ std::string error_lines(int output)
 
 void run_wg_quick(const std::string& action, const std::string& configuration_path)
 {
-    const int output = output_file();
-    const pid_t child = spawn(action, configuration_path, output);
-    const std::optional<int> status = wait_bounded(child);
+    const auto [status, output] = run_tool(WG_QUICK, {action, configuration_path}, WG_QUICK_TIME_LIMIT_MS, true);
     const std::string errors = error_lines(output);
     ::close(output);
     if (!status) {
@@ -123,6 +153,17 @@ void run_wg_quick(const std::string& action, const std::string& configuration_pa
         throw Failure(tunnel_failed, "wg-quick " + action + " failed (exit status " + std::to_string(*status)
                                          + (errors.empty() ? ")" : "): " + errors));
     }
+}
+
+std::string run_wg(const std::vector<std::string>& arguments)
+{
+    const auto [status, output] = run_tool(WG, arguments, WG_TIME_LIMIT_MS, false);
+    const std::string text = output_tail(output, 1 << 20);
+    ::close(output);
+    if (status != 0) {
+        throw Failure(tunnel_failed, "wg show did not answer");
+    }
+    return text;
 }
 
 } // namespace brenx::helper

@@ -1,0 +1,145 @@
+#include "brenx/conf_manager.h"
+#include "brenx/data_folder.h"
+#include "brenx/main_window.h"
+#include "brenx/message_box.h"
+#include "brenx/toggle_button.h"
+#include "brenx/tray.h"
+#include "support/fake_tunnel_client.h"
+#include "support/home_dir.h"
+#include "support/rows.h"
+
+#include <QTest>
+
+#include <memory>
+
+using namespace brenx;
+using test_support::FakeTunnelClient;
+using test_support::HomeDir;
+
+// The tray's menu and look, tested on the objects themselves: offscreen has no system tray to show them.
+class TestTray : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        home = std::make_unique<HomeDir>();
+        home->write("A.conf", test_support::VALID_CONFIG);
+        home->write("B.conf", test_support::VALID_CONFIG);
+        client = std::make_unique<FakeTunnelClient>();
+        MessageBox::enable_test_answers(true);
+        window = std::make_unique<MainWindow>(*client);
+        window->show();
+        tray = std::make_unique<Tray>(*window);
+        client->commands.clear();
+    }
+
+    void cleanup()
+    {
+        tray.reset();
+        window.reset();
+        client.reset();
+        home.reset();
+    }
+
+    void menuListsTheConfigurationsWithTheRunningOneChecked()
+    {
+        toggle("A.conf")->click();
+        tray->fill_menu();
+        QStringList texts;
+        for (const QAction* action : tray->menu.actions()) {
+            texts.append(action->isSeparator() ? "-" : action->text());
+        }
+        QCOMPARE(texts, (QStringList{"A", "B", "-", "Show window", "Exit"}));
+        QVERIFY(action("A")->isChecked());
+        QVERIFY(!action("B")->isChecked());
+    }
+
+    void choosingAConfigurationGoesTheSwitchsRoad()
+    {
+        toggle("A.conf")->click();
+        client->commands.clear();
+        tray->fill_menu();
+        action("B")->trigger();
+        QCOMPARE(client->commands, (QStringList{"uninstall A", "install " + TMP_DIR() + "B.conf"}));
+        QVERIFY(toggle("B.conf")->isChecked());
+        QVERIFY(!toggle("A.conf")->isChecked());
+        tray->fill_menu();
+        action("B")->trigger();
+        QCOMPARE(client->commands.last(), QString("uninstall B"));
+        QVERIFY(!toggle("B.conf")->isChecked());
+    }
+
+    void exitAsksAsTheExitButtonDoes_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("no") << false;
+        QTest::newRow("yes") << true;
+    }
+
+    void exitAsksAsTheExitButtonDoes()
+    {
+        QFETCH(bool, yes);
+        toggle("A.conf")->click();
+        tray->fill_menu();
+        MessageBox::set_next_answer(yes ? MessageBox::Answer::Yes : MessageBox::Answer::No);
+        action("Exit")->trigger();
+        QCOMPARE(MessageBox::asked().size(), 1);
+        QCOMPARE(MessageBox::asked().first().title, QString("Confirmation"));
+        QCOMPARE(window->isVisible(), !yes);
+        QCOMPARE(client->commands.contains("uninstall A"), yes);
+    }
+
+    void showWindowBringsItBack()
+    {
+        window->hide();
+        tray->fill_menu();
+        action("Show window")->trigger();
+        QVERIFY(window->isVisible());
+    }
+
+    void lookAndTooltipFollowTheRunningTunnel()
+    {
+        QCOMPARE(tray->icon.toolTip(), QString("BRENX: no tunnel runs"));
+        QVERIFY(same_look(TrayLook::idle));
+        qint64 now = 1765790000000;
+        window->conf_manager->running_status.clock = [&now] { return now; };
+        toggle("A.conf")->click();
+        client->watch->emit_sample({now / 1000 - 3, 0, 0});
+        QCOMPARE(tray->icon.toolTip(), QString::fromUtf8("BRENX: A, handshake 3 s ago · ↓ 0 B ↑ 0 B"));
+        QVERIFY(same_look(TrayLook::running));
+        client->watch->emit_sample({now / 1000 - 3, 0, 148});
+        now += 15000;
+        client->watch->emit_sample({now / 1000 - 18, 0, 444});
+        QCOMPARE(tray->icon.toolTip(), QString("BRENX: A, the server does not answer"));
+        QVERIFY(same_look(TrayLook::silent));
+        toggle("A.conf")->click();
+        QVERIFY(same_look(TrayLook::idle));
+    }
+
+private:
+    ToggleButton* toggle(const QString& name) const { return test_support::switch_for(*window->conf_manager, name); }
+
+    QAction* action(const QString& text) const
+    {
+        for (QAction* candidate : tray->menu.actions()) {
+            if (candidate->text() == text) {
+                return candidate;
+            }
+        }
+        return nullptr;
+    }
+
+    bool same_look(TrayLook look) const
+    {
+        return tray->icon.icon().pixmap(32).toImage() == tray_icon(look).pixmap(32).toImage();
+    }
+
+    std::unique_ptr<HomeDir> home;
+    std::unique_ptr<FakeTunnelClient> client;
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<Tray> tray;
+};
+
+QTEST_MAIN(TestTray)
+#include "tst_tray.moc"

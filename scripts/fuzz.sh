@@ -6,8 +6,10 @@ cd "$(dirname "$0")/.."
 seconds=${1:-110}
 out=build/fuzz
 mkdir -p "$out" "$out/corpus" fuzz/findings
-sources=(vantrel/vantrel.cpp vantrel/parser.cpp vantrel/editing.cpp vantrel/text.cpp vantrel/file_io.cpp
-         vantrel/file_io_posix.cpp fuzz/vantrel_fuzz.cpp)
+sources=(fuzz/vantrel_fuzz.cpp)
+for source in vantrel/*.cpp; do
+    [[ $source == *_windows.cpp ]] || sources+=("$source")
+done
 clang++ -std=c++20 -O1 -g -I. -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
     -Wall -Wextra -Werror "${sources[@]}" -o "$out/vantrel_fuzz"
 cp fuzz/corpus/* "$out/corpus/"

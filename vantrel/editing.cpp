@@ -5,6 +5,7 @@
 #include "vantrel/file_io.h"
 #include "vantrel/text.h"
 #include "vantrel/vantrel.h"
+#include "vantrel/written_lines.h"
 
 #include <algorithm>
 
@@ -27,34 +28,6 @@ std::pair<Integer, Integer> record_range(const SectionRecord& record)
 bool record_disabled(const SectionRecord& record)
 {
     return std::get<bool>(record.at(std::string(Vantrel::SECTION_DISABLED)));
-}
-
-// A text written into a line must stay on that line: a line break would smuggle in lines of its own
-// (a header, a PostUp command) that the next read takes as the file's content.
-void require_single_line(std::string_view text)
-{
-    if (text.find_first_of("\r\n") != std::string_view::npos) {
-        throw ValueError("A line break is not allowed in a written name, value or comment");
-    }
-}
-
-void require_single_item_line(const Item& item)
-{
-    if (const auto* value = std::get_if<std::string>(&item)) {
-        require_single_line(*value);
-    }
-}
-
-void require_valid_comment(const std::optional<std::string>& comment)
-{
-    if (!comment) {
-        return;
-    }
-    const std::string_view trimmed = text::trim(*comment);
-    if (trimmed.empty() || trimmed.front() != '#') {
-        throw ValueError("A comment needs to start with a \"#\"");
-    }
-    require_single_line(*comment);
 }
 
 std::string join_items(const Items& items)
@@ -91,14 +64,14 @@ void Vantrel::handle_leading_comment(const std::optional<std::string>& leading_c
     if (!leading_comment) {
         return;
     }
-    require_valid_comment(leading_comment);
+    require_comment_line(leading_comment);
     lines.push_back(*leading_comment);
     invalidate_data();
 }
 
 void Vantrel::initialize_file(std::optional<std::string> leading_comment)
 {
-    require_valid_comment(leading_comment);
+    require_comment_line(leading_comment);
     lines.clear();
     handle_leading_comment(leading_comment);
     lines.emplace_back("[Interface]");
@@ -110,15 +83,15 @@ void Vantrel::add_peer(const Item& key, std::optional<std::string> leading_comme
     if (peers_view().contains(PeerKey(key))) {
         throw KeyError("Peer to be added already exists");
     }
-    require_valid_comment(leading_comment);
-    require_single_item_line(key);
-    require_single_line(keyattr_);
+    require_comment_line(leading_comment);
+    std::string key_line = keyattr_ + " = " + item_text(key);
+    require_key_line(key_line, keyattr_, key);
     lines.emplace_back();
     if (leading_comment) {
         lines.push_back(*leading_comment);
     }
     lines.emplace_back("[Peer]");
-    lines.push_back(keyattr_ + " = " + item_text(key));
+    lines.push_back(std::move(key_line));
     invalidate_data();
 }
 
@@ -149,9 +122,10 @@ void Vantrel::add_attr(const PeerKey& key, const std::string& attr, const Item& 
                        std::optional<std::string> leading_comment, bool append_as_line)
 {
     const auto [first, last] = get_sectioninfo(key);
-    require_valid_comment(leading_comment);
-    require_single_line(attr);
-    require_single_item_line(value);
+    require_comment_line(leading_comment);
+    if (key && attr == keyattr_) {
+        throw ValueError("A peer key must be a single value");
+    }
 
     std::optional<Integer> found;
     for (Integer i = first + 1; i <= last; ++i) {
@@ -160,16 +134,22 @@ void Vantrel::add_attr(const PeerKey& key, const std::string& attr, const Item& 
         }
     }
 
-    Integer position = 0;
-    if (!found || append_as_line) {
-        position = found ? *found + 1 : last + 1;
-        lines.insert(at(lines, position), attr + " = " + item_text(value));
-    } else {
-        position = *found;
-        std::string& line = lines[static_cast<std::size_t>(position)];
-        ParsedLine parsed = parse_line(line);
+    const bool rebuild = found && !append_as_line;
+    const Integer position = rebuild ? *found : (found ? *found + 1 : last + 1);
+    std::string written = attr + " = " + item_text(value);
+    Items expected = written_items(value);
+    if (rebuild) {
+        ParsedLine parsed = parse_line(lines[static_cast<std::size_t>(position)]);
+        expected.insert(expected.begin(), parsed.items.begin(), parsed.items.end());
         parsed.items.push_back(value);
-        line = attribute_line(parsed.name, parsed.items, parsed.comment.empty() ? "" : " " + parsed.comment);
+        written = attribute_line(parsed.name, parsed.items, parsed.comment.empty() ? "" : " " + parsed.comment);
+    }
+    require_attribute_line(written, attr, expected);
+
+    if (rebuild) {
+        lines[static_cast<std::size_t>(position)] = std::move(written);
+    } else {
+        lines.insert(at(lines, position), std::move(written));
     }
     if (leading_comment) {
         lines.insert(at(lines, position), *leading_comment);
@@ -181,33 +161,38 @@ void Vantrel::del_attr(const PeerKey& key, const std::string& attr, const std::o
                        bool remove_leading_comments)
 {
     const auto [first, last] = get_sectioninfo(key);
-    std::vector<Integer> matches;
+    // Each matching line, with the line it becomes when only a value goes and others remain.
+    std::vector<std::pair<Integer, std::optional<std::string>>> matches;
     for (Integer i = first + 1; i <= last; ++i) {
-        const ParsedLine parsed = parse_line(lines[static_cast<std::size_t>(i)]);
-        if (parsed.name == attr && (!value || holds_item(parsed.items, *value))) {
-            matches.push_back(i);
+        ParsedLine parsed = parse_line(lines[static_cast<std::size_t>(i)]);
+        if (parsed.name != attr || (value && !holds_item(parsed.items, *value))) {
+            continue;
         }
+        std::optional<std::string> rebuilt;
+        if (value) {
+            parsed.items.erase(std::find(parsed.items.begin(), parsed.items.end(), *value));
+            if (!parsed.items.empty()) {
+                rebuilt = attribute_line(parsed.name, parsed.items, parsed.comment);
+                require_attribute_line(*rebuilt, attr, parsed.items);
+            }
+        }
+        matches.emplace_back(i, std::move(rebuilt));
     }
     if (matches.empty()) {
         throw ValueError("The attribute/value to be deleted is not present");
     }
 
     for (auto it = matches.rbegin(); it != matches.rend(); ++it) {
-        std::string& line = lines[static_cast<std::size_t>(*it)];
-        if (value) {
-            ParsedLine parsed = parse_line(line);
-            parsed.items.erase(std::find(parsed.items.begin(), parsed.items.end(), *value));
-            if (!parsed.items.empty()) {
-                line = attribute_line(parsed.name, parsed.items, parsed.comment);
-                continue;
-            }
+        if (it->second) {
+            lines[static_cast<std::size_t>(it->first)] = std::move(*it->second);
+        } else {
+            lines.erase(at(lines, it->first));
         }
-        lines.erase(at(lines, *it));
     }
 
     if (remove_leading_comments) {
         // Removals above happened at or below the first match, so the lines above it kept their indices.
-        for (Integer i = matches.front() - 1; i > 0; --i) {
+        for (Integer i = matches.front().first - 1; i > 0; --i) {
             const std::string& line = lines[static_cast<std::size_t>(i)];
             if (line.empty() || line.front() != '#') {
                 break;

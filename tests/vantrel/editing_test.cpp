@@ -1,3 +1,4 @@
+#include "error_case.h"
 #include "model_text.h"
 
 #include <gtest/gtest.h>
@@ -16,15 +17,6 @@ namespace {
 
 PeerKey key(const char* text) { return Item(std::string(text)); }
 Item item(const char* text) { return Item(std::string(text)); }
-
-std::string joined(const Vantrel& m)
-{
-    std::string result;
-    for (const auto& line : m.lines) {
-        result += line + "\n";
-    }
-    return result;
-}
 
 } // namespace
 
@@ -95,13 +87,7 @@ TEST(Editing, ErrorsChangeNothing)
 {
     const std::string file = "[Interface]\nA = 1\n\n[Peer]\nPublicKey = p\n\n#! [Peer]\n#! PublicKey = off\n";
     const std::string no_interface = "[Peer]\nPublicKey = p\n";
-    const struct {
-        const char* what;
-        std::string file;
-        std::function<void(Vantrel&)> operation;
-        bool key_error;
-        std::string message;
-    } cases[] = {
+    const ErrorCase cases[] = {
         {"add existing", file, [](Vantrel& m) { m.add_peer(item("p"), "bad"); }, true, "Peer to be added already exists"},
         {"add disabled key", file, [](Vantrel& m) { m.add_peer(item("off")); }, true, "Peer to be added already exists"},
         {"add bad comment", file, [](Vantrel& m) { m.add_peer(item("new"), "no hash"); }, false,
@@ -136,21 +122,7 @@ TEST(Editing, ErrorsChangeNothing)
          "A line break is not allowed in a written name, value or comment"},
     };
     for (const auto& c : cases) {
-        Vantrel m = model(c.file);
-        const auto lines_before = m.lines;
-        const auto peers_before = m.get_peer_records(true, true);
-        try {
-            c.operation(m);
-            ADD_FAILURE() << c.what << ": no error";
-        } catch (const KeyError& error) {
-            EXPECT_TRUE(c.key_error) << c.what;
-            EXPECT_EQ(std::string(error.what()), c.message) << c.what;
-        } catch (const ValueError& error) {
-            EXPECT_FALSE(c.key_error) << c.what;
-            EXPECT_EQ(std::string(error.what()), c.message) << c.what;
-        }
-        EXPECT_EQ(m.lines, lines_before) << c.what;
-        EXPECT_EQ(m.get_peer_records(true, true), peers_before) << c.what;
+        expect_error_changes_nothing(c);
     }
 }
 

@@ -38,6 +38,15 @@ inline std::string text(const vantrel::Value& value)
     return std::get<std::string>(value);
 }
 
+inline std::string joined(const vantrel::Vantrel& m)
+{
+    std::string result;
+    for (const auto& line : m.lines) {
+        result += line + "\n";
+    }
+    return result;
+}
+
 inline std::pair<vantrel::Integer, vantrel::Integer> range(const vantrel::SectionRecord& record)
 {
     return {integer(record.at("_index_firstline")), integer(record.at("_index_lastline"))};

@@ -3,6 +3,7 @@
 // views, so the next query parses the changed lines.
 
 #include "vantrel/file_io.h"
+#include "vantrel/line_reading.h"
 #include "vantrel/text.h"
 #include "vantrel/vantrel.h"
 #include "vantrel/written_lines.h"
@@ -57,6 +58,57 @@ auto at(std::vector<std::string>& lines, Integer index)
     return lines.begin() + static_cast<std::ptrdiff_t>(index);
 }
 
+LineClass class_at(const std::vector<std::string>& lines, Integer index)
+{
+    return line_class(lines[static_cast<std::size_t>(index)]);
+}
+
+[[noreturn]] void throw_stale_views()
+{
+    throw ValueError("The lines changed after they were parsed, without invalidate_data");
+}
+
+// The header of the section whose range is first..last: the one header line in it.
+Integer header_line(const std::vector<std::string>& lines, Integer first, Integer last)
+{
+    for (Integer i = first; i <= last; ++i) {
+        if (class_at(lines, i) == LineClass::header) {
+            return i;
+        }
+    }
+    throw_stale_views();
+}
+
+// The top of the run of comment lines directly above `line`, not above `floor`.
+Integer comment_block_top(const std::vector<std::string>& lines, Integer floor, Integer line)
+{
+    while (line > floor && class_at(lines, line - 1) == LineClass::comment) {
+        --line;
+    }
+    return line;
+}
+
+// Lines after a section's range that reading still gives to it: when a further header follows, the
+// attribute and comment lines after the section's last empty line, above the next section's comment
+// block. Returned as the half-open span of their indices.
+std::pair<Integer, Integer> lines_after_range(const std::vector<std::string>& lines, Integer last)
+{
+    const auto size = static_cast<Integer>(lines.size());
+    Integer after_gap = last + 1;
+    for (Integer i = last + 1; i < size; ++i) {
+        switch (class_at(lines, i)) {
+        case LineClass::empty:
+            after_gap = i + 1;
+            break;
+        case LineClass::header:
+            return {after_gap, comment_block_top(lines, after_gap, i)};
+        default:
+            break;
+        }
+    }
+    return {size, size};
+}
+
 } // namespace
 
 void Vantrel::handle_leading_comment(const std::optional<std::string>& leading_comment)
@@ -95,14 +147,21 @@ void Vantrel::add_peer(const Item& key, std::optional<std::string> leading_comme
     invalidate_data();
 }
 
+// The range of a section can begin with lines that reading gives to the section above it (attribute lines
+// after that section's last empty line), and lines of this section can lie in the range of the next one.
+// Deleting goes by what reading gives to whom: the section's header and the lines below it in its range,
+// the comment block directly above the header, and its lines in the next range.
 void Vantrel::del_peer(const PeerKey& key)
 {
-    auto [first, last] = record_range(peer_record(key, "The peer to be deleted does not exist"));
+    const auto [first, last] = record_range(peer_record(key, "The peer to be deleted does not exist"));
+    Integer start = comment_block_top(lines, first, header_line(lines, first, last));
     // One empty line above the section goes with it, so deleting leaves no double gap.
-    if (first > 0 && lines[static_cast<std::size_t>(first - 1)].empty()) {
-        --first;
+    if (start > 0 && lines[static_cast<std::size_t>(start - 1)].empty()) {
+        --start;
     }
-    lines.erase(at(lines, first), at(lines, last + 1));
+    const auto [after_first, after_end] = lines_after_range(lines, last);
+    lines.erase(at(lines, after_first), at(lines, after_end));
+    lines.erase(at(lines, start), at(lines, last + 1));
     invalidate_data();
 }
 

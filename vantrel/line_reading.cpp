@@ -17,6 +17,12 @@ LineClass classify(std::string_view cleaned)
     return cleaned.front() == '#' ? LineClass::comment : LineClass::attribute;
 }
 
+LineClass line_class(std::string_view line)
+{
+    std::string buffer;
+    return classify(text::clean_line(line, buffer));
+}
+
 LineAsRead read_back(std::string_view line)
 {
     std::string buffer;

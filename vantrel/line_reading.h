@@ -14,6 +14,9 @@ enum class LineClass { empty, header, comment, attribute };
 
 LineClass classify(std::string_view cleaned);
 
+// The class of a line as stored.
+LineClass line_class(std::string_view line);
+
 struct LineAsRead {
     LineClass kind;
     ParsedLine attribute; // name, items and comment; filled for attribute lines only

@@ -18,6 +18,13 @@ namespace {
 PeerKey key(const char* text) { return Item(std::string(text)); }
 Item item(const char* text) { return Item(std::string(text)); }
 
+struct DelPeerCase {
+    const char* what;
+    std::string file;
+    PeerKey key;
+    std::string expected;
+};
+
 } // namespace
 
 TEST(InitializeFile, StartsAfreshWithAnOptionalComment)
@@ -46,12 +53,7 @@ TEST(AddPeer, AppendsAfterEverythingAndIsFound)
 
 TEST(DelPeer, TakesOneEmptyLineAboveWithIt)
 {
-    const struct {
-        const char* what;
-        std::string file;
-        PeerKey key;
-        std::string expected;
-    } cases[] = {
+    const DelPeerCase cases[] = {
         {"one empty line", "[Interface]\nA = 1\n\n[Peer]\nPublicKey = p\n", key("p"), "[Interface]\nA = 1\n"},
         {"two empty lines", "[Interface]\nA = 1\n\n\n[Peer]\nPublicKey = p\n", key("p"), "[Interface]\nA = 1\n\n"},
         {"range from line 0", "[Peer]\nPublicKey = p\n\n[Peer]\nPublicKey = q\n", key("p"),
@@ -64,6 +66,36 @@ TEST(DelPeer, TakesOneEmptyLineAboveWithIt)
         Vantrel m = model(c.file);
         m.del_peer(c.key);
         EXPECT_EQ(joined(m), c.expected) << c.what;
+    }
+}
+
+// Attribute lines after an empty line belong to the section above them, though they lie in the next
+// section's range: deleting either section keeps every other section's record as it was.
+TEST(DelPeer, RemovesOnlyLinesThatReadingGivesToThePeer)
+{
+    const std::string a_before_b_comment = "[Interface]\nFoo = 1\n\n[Peer]\nPublicKey = A\n\n# on Bar\nBar = x\n"
+                                           "# about B\n[Peer]\nPublicKey = B\n";
+    const DelPeerCase cases[] = {
+        {"the next peer keeps the attribute above its header", WORKED_EXAMPLE, key("B"),
+         "# main\n[Interface]\nFoo = 1\n\n# peer A\n[Peer]\nPublicKey = A\n\nBar = x\n\n\n"},
+        {"the peer's own attribute goes from the next range", WORKED_EXAMPLE, key("A"),
+         "# main\n[Interface]\nFoo = 1\n\n[Peer]\nPublicKey = B\n\n\n"},
+        {"the comment block above the header goes, the one above Bar stays", a_before_b_comment, key("B"),
+         "[Interface]\nFoo = 1\n\n[Peer]\nPublicKey = A\n\n# on Bar\nBar = x\n"},
+        {"the comment above the peer's own attribute goes with it", a_before_b_comment, key("A"),
+         "[Interface]\nFoo = 1\n\n# about B\n[Peer]\nPublicKey = B\n"},
+        {"lines before the first header belong to no peer", "Junk = 1\n# about A\n[Peer]\nPublicKey = A\n",
+         key("A"), "Junk = 1\n"},
+    };
+    for (const auto& c : cases) {
+        Vantrel m = model(c.file);
+        const auto interface_before = m.get_interface();
+        auto others_before = m.get_peer_records(true);
+        others_before.erase(c.key);
+        m.del_peer(c.key);
+        EXPECT_EQ(joined(m), c.expected) << c.what;
+        EXPECT_EQ(m.get_interface(), interface_before) << c.what;
+        EXPECT_EQ(m.get_peer_records(true), others_before) << c.what;
     }
 }
 

@@ -153,7 +153,7 @@ void Vantrel::add_peer(const Item& key, std::optional<std::string> leading_comme
 // the comment block directly above the header, and its lines in the next range.
 void Vantrel::del_peer(const PeerKey& key)
 {
-    const auto [first, last] = record_range(peer_record(key, "The peer to be deleted does not exist"));
+    const auto [first, last] = section_range(peer_record(key, "The peer to be deleted does not exist"));
     Integer start = comment_block_top(lines, first, header_line(lines, first, last));
     // One empty line above the section goes with it, so deleting leaves no double gap.
     if (start > 0 && lines[static_cast<std::size_t>(start - 1)].empty()) {
@@ -168,13 +168,13 @@ void Vantrel::del_peer(const PeerKey& key)
 std::pair<Integer, Integer> Vantrel::get_sectioninfo(const PeerKey& key)
 {
     if (key) {
-        return record_range(peer_record(key, "The specified peer does not exist"));
+        return section_range(peer_record(key, "The specified peer does not exist"));
     }
     const SectionRecord& record = interface_view();
     if (!record.contains(std::string(SECTION_FIRSTLINE))) {
         throw KeyError("The interface section does not exist");
     }
-    return record_range(record);
+    return section_range(record);
 }
 
 void Vantrel::add_attr(const PeerKey& key, const std::string& attr, const Item& value,
@@ -269,7 +269,7 @@ bool Vantrel::get_peer_enabled(const PeerKey& key)
 
 void Vantrel::enable_peer(const PeerKey& key)
 {
-    const auto [first, last] = record_range(peer_record(key, "The peer to be enabled does not exist"));
+    const auto [first, last] = section_range(peer_record(key, "The peer to be enabled does not exist"));
     for (Integer i = first; i <= last; ++i) {
         std::string& line = lines[static_cast<std::size_t>(i)];
         line = text::remove_all(line, text::DISABLED_MARKER);
@@ -283,12 +283,20 @@ void Vantrel::disable_peer(const PeerKey& key)
     if (record_disabled(record)) {
         return;
     }
-    const auto [first, last] = record_range(record);
+    const auto [first, last] = section_range(record);
     for (Integer i = first; i <= last; ++i) {
         std::string& line = lines[static_cast<std::size_t>(i)];
         line.insert(0, text::DISABLED_MARKER);
     }
     invalidate_data();
+}
+
+std::pair<Integer, Integer> Vantrel::section_range(const SectionRecord& record) const
+{
+    if (lines.size() != parsed_line_count_) {
+        throw_stale_views();
+    }
+    return record_range(record);
 }
 
 void Vantrel::write_file(const std::optional<std::string>& file) const

@@ -252,6 +252,7 @@ void Vantrel::parse_lines()
     Parser(lines, keyattr_).run(interface_record, peers);
     _interface = std::move(interface_record);
     _peers = std::move(peers);
+    parsed_line_count_ = lines.size();
 }
 
 ParsedLine Vantrel::parse_line(std::string_view line)

@@ -158,6 +158,43 @@ TEST(Editing, ErrorsChangeNothing)
     }
 }
 
+// A caller that changed the lines without invalidate_data: operations that would use the stale line
+// ranges refuse instead of reaching outside the lines or into the wrong ones.
+TEST(Editing, StaleViewsAreRefused)
+{
+    const std::string stale = "The lines changed after they were parsed, without invalidate_data";
+    const struct {
+        const char* what;
+        std::function<void(std::vector<std::string>&)> change;
+        std::function<void(Vantrel&)> operation;
+    } cases[] = {
+        {"lines cut, del_peer", [](auto& lines) { lines.resize(2); }, [](Vantrel& m) { m.del_peer(key("p")); }},
+        {"lines cut, enable_peer", [](auto& lines) { lines.resize(2); }, [](Vantrel& m) { m.enable_peer(key("p")); }},
+        {"lines cut, disable_peer", [](auto& lines) { lines.resize(2); }, [](Vantrel& m) { m.disable_peer(key("p")); }},
+        {"lines cut, add_attr", [](auto& lines) { lines.resize(2); },
+         [](Vantrel& m) { m.add_attr(key("p"), "B", item("1")); }},
+        {"lines cut, del_attr", [](auto& lines) { lines.resize(2); },
+         [](Vantrel& m) { m.del_attr(key("p"), "Endpoint"); }},
+        {"line added, get_sectioninfo", [](auto& lines) { lines.emplace_back("X = 1"); },
+         [](Vantrel& m) { m.get_sectioninfo(std::nullopt); }},
+        {"header replaced in place, del_peer", [](auto& lines) { lines[3] = "# no header"; },
+         [](Vantrel& m) { m.del_peer(key("p")); }},
+    };
+    for (const auto& c : cases) {
+        Vantrel m = model("[Interface]\nA = 1\n\n[Peer]\nPublicKey = p\nEndpoint = e\n");
+        ASSERT_EQ(m.get_peers().size(), 1u);
+        c.change(m.lines);
+        const auto lines_before = m.lines;
+        try {
+            c.operation(m);
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const ValueError& error) {
+            EXPECT_EQ(std::string(error.what()), stale) << c.what;
+        }
+        EXPECT_EQ(m.lines, lines_before) << c.what;
+    }
+}
+
 TEST(AddAttr, PlacesAndRebuildsLines)
 {
     const std::string two_sections = "[Interface]\nA = 1\n\n[Peer]\nPublicKey = p\nFoo = a, b # note\n";

@@ -270,9 +270,11 @@ bool Vantrel::get_peer_enabled(const PeerKey& key)
 void Vantrel::enable_peer(const PeerKey& key)
 {
     const auto [first, last] = section_range(peer_record(key, "The peer to be enabled does not exist"));
+    // An empty line of a disabled peer was written as the marker, which reading trims to a bare "#!".
+    const std::string_view marker_alone = text::trim(text::DISABLED_MARKER);
     for (Integer i = first; i <= last; ++i) {
         std::string& line = lines[static_cast<std::size_t>(i)];
-        line = text::remove_all(line, text::DISABLED_MARKER);
+        line = text::trim(line) == marker_alone ? std::string() : text::remove_all(line, text::DISABLED_MARKER);
     }
     invalidate_data();
 }

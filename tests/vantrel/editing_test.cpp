@@ -277,6 +277,13 @@ TEST(DisablePeer, MarksEveryRangeLineOnceAndEnableUndoesIt)
     EXPECT_EQ(joined(m), file);
 }
 
+TEST(EnablePeer, BareMarkerLinesBecomeEmptyAgain)
+{
+    Vantrel m = model("[Interface]\n\n#! [Peer]\n#! PublicKey = p\n#!\n  #!  \n#! \n#! Endpoint = e\n# kept #!\n");
+    m.enable_peer(key("p"));
+    EXPECT_EQ(joined(m), "[Interface]\n\n[Peer]\nPublicKey = p\n\n\n\nEndpoint = e\n# kept #!\n");
+}
+
 TEST(EnablePeer, OnAnEnabledPeerRemovesOnlyMarkerText)
 {
     Vantrel m = model("[Peer]\nPublicKey = p\nNote = x#! y\n");

@@ -92,7 +92,9 @@ public:
     void enable_peer(const PeerKey& key);
     void disable_peer(const PeerKey& key);
 
-    // Replaces the target whole (a new file renamed over it), so a failure leaves the old content.
+    // Replaces the target whole (a new file renamed over it), so a failure leaves the old content. A new
+    // file gets 0640 less the umask; an existing one keeps its bits, and its owner and group where the
+    // writer may set them.
     void write_file(const std::optional<std::string>& file = std::nullopt) const;
 
 private:

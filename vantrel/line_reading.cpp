@@ -6,17 +6,6 @@
 
 namespace vantrel {
 
-LineClass classify(std::string_view cleaned)
-{
-    if (cleaned.empty()) {
-        return LineClass::empty;
-    }
-    if (cleaned.front() == '[') {
-        return LineClass::header;
-    }
-    return cleaned.front() == '#' ? LineClass::comment : LineClass::attribute;
-}
-
 LineClass line_class(std::string_view line)
 {
     std::string buffer;

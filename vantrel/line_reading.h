@@ -12,7 +12,17 @@ namespace vantrel {
 
 enum class LineClass { empty, header, comment, attribute };
 
-LineClass classify(std::string_view cleaned);
+// Inline: the parser calls it for every line of a file.
+inline LineClass classify(std::string_view cleaned)
+{
+    if (cleaned.empty()) {
+        return LineClass::empty;
+    }
+    if (cleaned.front() == '[') {
+        return LineClass::header;
+    }
+    return cleaned.front() == '#' ? LineClass::comment : LineClass::attribute;
+}
 
 // The class of a line as stored.
 LineClass line_class(std::string_view line);

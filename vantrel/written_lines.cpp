@@ -18,6 +18,23 @@ void require_single_line(std::string_view text)
     }
 }
 
+// The line as an attribute line named `name`, as reading sees it.
+ParsedLine read_attribute_line(std::string_view line, std::string_view name)
+{
+    require_single_line(line);
+    LineAsRead read = read_back(line);
+    if (read.kind != LineClass::attribute || read.attribute.name != name) {
+        throw ValueError("A written name would read back as something else");
+    }
+    return std::move(read.attribute);
+}
+
+bool same_texts(const Items& read, const Items& written)
+{
+    return std::equal(read.begin(), read.end(), written.begin(), written.end(),
+                      [](const Item& a, const Item& b) { return item_text(a) == item_text(b); });
+}
+
 } // namespace
 
 void require_comment_line(const std::optional<std::string>& comment)
@@ -57,27 +74,6 @@ Items written_items(const Item& value)
         rest.remove_prefix(comma + 1);
     }
 }
-
-namespace {
-
-// The line as an attribute line named `name`, as reading sees it.
-ParsedLine read_attribute_line(std::string_view line, std::string_view name)
-{
-    require_single_line(line);
-    LineAsRead read = read_back(line);
-    if (read.kind != LineClass::attribute || read.attribute.name != name) {
-        throw ValueError("A written name would read back as something else");
-    }
-    return std::move(read.attribute);
-}
-
-bool same_texts(const Items& read, const Items& written)
-{
-    return std::equal(read.begin(), read.end(), written.begin(), written.end(),
-                      [](const Item& a, const Item& b) { return item_text(a) == item_text(b); });
-}
-
-} // namespace
 
 void require_attribute_line(std::string_view line, std::string_view name, const Items& items)
 {

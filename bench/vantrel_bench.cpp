@@ -1,5 +1,6 @@
 // Reading and parsing a server-sized configuration (10,000 peers) against the bare cost of reading the
-// same file's lines into a vector.
+// same file's lines into a vector; reading alone also with CR and CR LF line ends, which must cost about
+// the same as LF.
 
 #include "vantrel/vantrel.h"
 
@@ -12,6 +13,9 @@
 
 namespace {
 
+constexpr int PEERS = 10000;
+constexpr std::size_t LINES = 4 + 6 * PEERS;
+
 std::string peer_key(int i)
 {
     std::string key = "peer" + std::to_string(i);
@@ -19,18 +23,41 @@ std::string peer_key(int i)
     return key + "=";
 }
 
+std::string server_text(const std::string& end)
+{
+    std::string text = "[Interface]" + end + "Address = 10.0.0.1/16" + end + "ListenPort = 51820" + end
+                       + "PrivateKey = " + peer_key(-1) + end;
+    for (int i = 0; i < PEERS; ++i) {
+        text += end + "# customer " + std::to_string(i) + end + "[Peer]" + end + "PublicKey = " + peer_key(i) + end
+                + "PresharedKey = " + peer_key(i + 1) + end + "AllowedIPs = 10.0." + std::to_string(i / 250) + "."
+                + std::to_string(i % 250) + "/32" + end;
+    }
+    return text;
+}
+
+std::string write_server_file(const std::string& name, const std::string& end)
+{
+    const auto file = std::filesystem::temp_directory_path() / ("vantrel-bench-10000-peers-" + name + ".conf");
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << server_text(end);
+    return file.string();
+}
+
 const std::string& server_file()
 {
-    static const std::string path = [] {
-        const auto file = std::filesystem::temp_directory_path() / "vantrel-bench-10000-peers.conf";
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out << "[Interface]\nAddress = 10.0.0.1/16\nListenPort = 51820\nPrivateKey = " << peer_key(-1) << "\n";
-        for (int i = 0; i < 10000; ++i) {
-            out << "\n# customer " << i << "\n[Peer]\nPublicKey = " << peer_key(i) << "\nPresharedKey = "
-                << peer_key(i + 1) << "\nAllowedIPs = 10.0." << i / 250 << "." << i % 250 << "/32\n";
-        }
-        return file.string();
-    }();
+    static const std::string path = write_server_file("lf", "\n");
+    return path;
+}
+
+const std::string& server_file_cr()
+{
+    static const std::string path = write_server_file("cr", "\r");
+    return path;
+}
+
+const std::string& server_file_crlf()
+{
+    static const std::string path = write_server_file("crlf", "\r\n");
     return path;
 }
 
@@ -53,18 +80,21 @@ void ReadParseGetPeers(benchmark::State& state)
         model.read_file();
         const auto peers = model.get_peers();
         benchmark::DoNotOptimize(peers.data());
-        if (peers.size() != 10000) {
+        if (peers.size() != PEERS) {
             state.SkipWithError("wrong number of peers");
         }
     }
 }
 
-void ReadOnly(benchmark::State& state)
+void ReadOnly(benchmark::State& state, const std::string& (*file)())
 {
     for (auto _ : state) {
-        vantrel::Vantrel model(server_file());
+        vantrel::Vantrel model(file());
         model.read_file();
         benchmark::DoNotOptimize(model.lines.data());
+        if (model.lines.size() != LINES) {
+            state.SkipWithError("wrong number of lines");
+        }
     }
 }
 
@@ -90,7 +120,9 @@ void QueryOnePeer(benchmark::State& state)
 
 BENCHMARK(BareLineRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadParseGetPeers)->Unit(benchmark::kMillisecond);
-BENCHMARK(ReadOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadOnly, lf, server_file)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadOnly, cr, server_file_cr)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadOnly, crlf, server_file_crlf)->Unit(benchmark::kMillisecond);
 BENCHMARK(ParseOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(QueryOnePeer)->Unit(benchmark::kMicrosecond);
 

@@ -8,8 +8,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-110}
 target=${2:-vantrel}
-model=(vantrel/vantrel.cpp vantrel/parser.cpp vantrel/editing.cpp vantrel/text.cpp vantrel/file_io.cpp
-       vantrel/file_io_posix.cpp)
+model=()
+for source in vantrel/*.cpp; do
+    [[ $source == *_windows.cpp ]] || model+=("$source")
+done
 case $target in
 vantrel) sources=("${model[@]}" fuzz/vantrel_fuzz.cpp) ;;
 tunnel_rules) sources=("${model[@]}" tunnel/name.cpp tunnel/values.cpp tunnel/rules.cpp fuzz/tunnel_rules_fuzz.cpp) ;;

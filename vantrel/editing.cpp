@@ -3,8 +3,10 @@
 // views, so the next query parses the changed lines.
 
 #include "vantrel/file_io.h"
+#include "vantrel/line_reading.h"
 #include "vantrel/text.h"
 #include "vantrel/vantrel.h"
+#include "vantrel/written_lines.h"
 
 #include <algorithm>
 
@@ -27,34 +29,6 @@ std::pair<Integer, Integer> record_range(const SectionRecord& record)
 bool record_disabled(const SectionRecord& record)
 {
     return std::get<bool>(record.at(std::string(Vantrel::SECTION_DISABLED)));
-}
-
-// A text written into a line must stay on that line: a line break would smuggle in lines of its own
-// (a header, a PostUp command) that the next read takes as the file's content.
-void require_single_line(std::string_view text)
-{
-    if (text.find_first_of("\r\n") != std::string_view::npos) {
-        throw ValueError("A line break is not allowed in a written name, value or comment");
-    }
-}
-
-void require_single_item_line(const Item& item)
-{
-    if (const auto* value = std::get_if<std::string>(&item)) {
-        require_single_line(*value);
-    }
-}
-
-void require_valid_comment(const std::optional<std::string>& comment)
-{
-    if (!comment) {
-        return;
-    }
-    const std::string_view trimmed = text::trim(*comment);
-    if (trimmed.empty() || trimmed.front() != '#') {
-        throw ValueError("A comment needs to start with a \"#\"");
-    }
-    require_single_line(*comment);
 }
 
 std::string join_items(const Items& items)
@@ -84,6 +58,57 @@ auto at(std::vector<std::string>& lines, Integer index)
     return lines.begin() + static_cast<std::ptrdiff_t>(index);
 }
 
+LineClass class_at(const std::vector<std::string>& lines, Integer index)
+{
+    return line_class(lines[static_cast<std::size_t>(index)]);
+}
+
+[[noreturn]] void throw_stale_views()
+{
+    throw ValueError("The lines changed after they were parsed, without invalidate_data");
+}
+
+// The header of the section whose range is first..last: the one header line in it.
+Integer header_line(const std::vector<std::string>& lines, Integer first, Integer last)
+{
+    for (Integer i = first; i <= last; ++i) {
+        if (class_at(lines, i) == LineClass::header) {
+            return i;
+        }
+    }
+    throw_stale_views();
+}
+
+// The top of the run of comment lines directly above `line`, not above `floor`.
+Integer comment_block_top(const std::vector<std::string>& lines, Integer floor, Integer line)
+{
+    while (line > floor && class_at(lines, line - 1) == LineClass::comment) {
+        --line;
+    }
+    return line;
+}
+
+// Lines after a section's range that reading still gives to it: when a further header follows, the
+// attribute and comment lines after the section's last empty line, above the next section's comment
+// block. Returned as the half-open span of their indices.
+std::pair<Integer, Integer> lines_after_range(const std::vector<std::string>& lines, Integer last)
+{
+    const auto size = static_cast<Integer>(lines.size());
+    Integer after_gap = last + 1;
+    for (Integer i = last + 1; i < size; ++i) {
+        switch (class_at(lines, i)) {
+        case LineClass::empty:
+            after_gap = i + 1;
+            break;
+        case LineClass::header:
+            return {after_gap, comment_block_top(lines, after_gap, i)};
+        default:
+            break;
+        }
+    }
+    return {size, size};
+}
+
 } // namespace
 
 void Vantrel::handle_leading_comment(const std::optional<std::string>& leading_comment)
@@ -91,14 +116,14 @@ void Vantrel::handle_leading_comment(const std::optional<std::string>& leading_c
     if (!leading_comment) {
         return;
     }
-    require_valid_comment(leading_comment);
+    require_comment_line(leading_comment);
     lines.push_back(*leading_comment);
     invalidate_data();
 }
 
 void Vantrel::initialize_file(std::optional<std::string> leading_comment)
 {
-    require_valid_comment(leading_comment);
+    require_comment_line(leading_comment);
     lines.clear();
     handle_leading_comment(leading_comment);
     lines.emplace_back("[Interface]");
@@ -110,48 +135,56 @@ void Vantrel::add_peer(const Item& key, std::optional<std::string> leading_comme
     if (peers_view().contains(PeerKey(key))) {
         throw KeyError("Peer to be added already exists");
     }
-    require_valid_comment(leading_comment);
-    require_single_item_line(key);
-    require_single_line(keyattr_);
+    require_comment_line(leading_comment);
+    std::string key_line = keyattr_ + " = " + item_text(key);
+    require_key_line(key_line, keyattr_, key);
     lines.emplace_back();
     if (leading_comment) {
         lines.push_back(*leading_comment);
     }
     lines.emplace_back("[Peer]");
-    lines.push_back(keyattr_ + " = " + item_text(key));
+    lines.push_back(std::move(key_line));
     invalidate_data();
 }
 
+// The range of a section can begin with lines that reading gives to the section above it (attribute lines
+// after that section's last empty line), and lines of this section can lie in the range of the next one.
+// Deleting goes by what reading gives to whom: the section's header and the lines below it in its range,
+// the comment block directly above the header, and its lines in the next range.
 void Vantrel::del_peer(const PeerKey& key)
 {
-    auto [first, last] = record_range(peer_record(key, "The peer to be deleted does not exist"));
+    const auto [first, last] = section_range(peer_record(key, "The peer to be deleted does not exist"));
+    Integer start = comment_block_top(lines, first, header_line(lines, first, last));
     // One empty line above the section goes with it, so deleting leaves no double gap.
-    if (first > 0 && lines[static_cast<std::size_t>(first - 1)].empty()) {
-        --first;
+    if (start > 0 && lines[static_cast<std::size_t>(start - 1)].empty()) {
+        --start;
     }
-    lines.erase(at(lines, first), at(lines, last + 1));
+    const auto [after_first, after_end] = lines_after_range(lines, last);
+    lines.erase(at(lines, after_first), at(lines, after_end));
+    lines.erase(at(lines, start), at(lines, last + 1));
     invalidate_data();
 }
 
 std::pair<Integer, Integer> Vantrel::get_sectioninfo(const PeerKey& key)
 {
     if (key) {
-        return record_range(peer_record(key, "The specified peer does not exist"));
+        return section_range(peer_record(key, "The specified peer does not exist"));
     }
     const SectionRecord& record = interface_view();
     if (!record.contains(std::string(SECTION_FIRSTLINE))) {
         throw KeyError("The interface section does not exist");
     }
-    return record_range(record);
+    return section_range(record);
 }
 
 void Vantrel::add_attr(const PeerKey& key, const std::string& attr, const Item& value,
                        std::optional<std::string> leading_comment, bool append_as_line)
 {
     const auto [first, last] = get_sectioninfo(key);
-    require_valid_comment(leading_comment);
-    require_single_line(attr);
-    require_single_item_line(value);
+    require_comment_line(leading_comment);
+    if (key && attr == keyattr_) {
+        throw ValueError("A peer key must be a single value");
+    }
 
     std::optional<Integer> found;
     for (Integer i = first + 1; i <= last; ++i) {
@@ -160,16 +193,22 @@ void Vantrel::add_attr(const PeerKey& key, const std::string& attr, const Item& 
         }
     }
 
-    Integer position = 0;
-    if (!found || append_as_line) {
-        position = found ? *found + 1 : last + 1;
-        lines.insert(at(lines, position), attr + " = " + item_text(value));
-    } else {
-        position = *found;
-        std::string& line = lines[static_cast<std::size_t>(position)];
-        ParsedLine parsed = parse_line(line);
+    const bool rebuild = found && !append_as_line;
+    const Integer position = rebuild ? *found : (found ? *found + 1 : last + 1);
+    std::string written = attr + " = " + item_text(value);
+    Items expected = written_items(value);
+    if (rebuild) {
+        ParsedLine parsed = parse_line(lines[static_cast<std::size_t>(position)]);
+        expected.insert(expected.begin(), parsed.items.begin(), parsed.items.end());
         parsed.items.push_back(value);
-        line = attribute_line(parsed.name, parsed.items, parsed.comment.empty() ? "" : " " + parsed.comment);
+        written = attribute_line(parsed.name, parsed.items, parsed.comment.empty() ? "" : " " + parsed.comment);
+    }
+    require_attribute_line(written, attr, expected);
+
+    if (rebuild) {
+        lines[static_cast<std::size_t>(position)] = std::move(written);
+    } else {
+        lines.insert(at(lines, position), std::move(written));
     }
     if (leading_comment) {
         lines.insert(at(lines, position), *leading_comment);
@@ -181,33 +220,38 @@ void Vantrel::del_attr(const PeerKey& key, const std::string& attr, const std::o
                        bool remove_leading_comments)
 {
     const auto [first, last] = get_sectioninfo(key);
-    std::vector<Integer> matches;
+    // Each matching line, with the line it becomes when only a value goes and others remain.
+    std::vector<std::pair<Integer, std::optional<std::string>>> matches;
     for (Integer i = first + 1; i <= last; ++i) {
-        const ParsedLine parsed = parse_line(lines[static_cast<std::size_t>(i)]);
-        if (parsed.name == attr && (!value || holds_item(parsed.items, *value))) {
-            matches.push_back(i);
+        ParsedLine parsed = parse_line(lines[static_cast<std::size_t>(i)]);
+        if (parsed.name != attr || (value && !holds_item(parsed.items, *value))) {
+            continue;
         }
+        std::optional<std::string> rebuilt;
+        if (value) {
+            parsed.items.erase(std::find(parsed.items.begin(), parsed.items.end(), *value));
+            if (!parsed.items.empty()) {
+                rebuilt = attribute_line(parsed.name, parsed.items, parsed.comment);
+                require_attribute_line(*rebuilt, attr, parsed.items);
+            }
+        }
+        matches.emplace_back(i, std::move(rebuilt));
     }
     if (matches.empty()) {
         throw ValueError("The attribute/value to be deleted is not present");
     }
 
     for (auto it = matches.rbegin(); it != matches.rend(); ++it) {
-        std::string& line = lines[static_cast<std::size_t>(*it)];
-        if (value) {
-            ParsedLine parsed = parse_line(line);
-            parsed.items.erase(std::find(parsed.items.begin(), parsed.items.end(), *value));
-            if (!parsed.items.empty()) {
-                line = attribute_line(parsed.name, parsed.items, parsed.comment);
-                continue;
-            }
+        if (it->second) {
+            lines[static_cast<std::size_t>(it->first)] = std::move(*it->second);
+        } else {
+            lines.erase(at(lines, it->first));
         }
-        lines.erase(at(lines, *it));
     }
 
     if (remove_leading_comments) {
         // Removals above happened at or below the first match, so the lines above it kept their indices.
-        for (Integer i = matches.front() - 1; i > 0; --i) {
+        for (Integer i = matches.front().first - 1; i > 0; --i) {
             const std::string& line = lines[static_cast<std::size_t>(i)];
             if (line.empty() || line.front() != '#') {
                 break;
@@ -225,10 +269,12 @@ bool Vantrel::get_peer_enabled(const PeerKey& key)
 
 void Vantrel::enable_peer(const PeerKey& key)
 {
-    const auto [first, last] = record_range(peer_record(key, "The peer to be enabled does not exist"));
+    const auto [first, last] = section_range(peer_record(key, "The peer to be enabled does not exist"));
+    // An empty line of a disabled peer was written as the marker, which reading trims to a bare "#!".
+    const std::string_view marker_alone = text::trim(text::DISABLED_MARKER);
     for (Integer i = first; i <= last; ++i) {
         std::string& line = lines[static_cast<std::size_t>(i)];
-        line = text::remove_all(line, text::DISABLED_MARKER);
+        line = text::trim(line) == marker_alone ? std::string() : text::remove_all(line, text::DISABLED_MARKER);
     }
     invalidate_data();
 }
@@ -239,12 +285,20 @@ void Vantrel::disable_peer(const PeerKey& key)
     if (record_disabled(record)) {
         return;
     }
-    const auto [first, last] = record_range(record);
+    const auto [first, last] = section_range(record);
     for (Integer i = first; i <= last; ++i) {
         std::string& line = lines[static_cast<std::size_t>(i)];
         line.insert(0, text::DISABLED_MARKER);
     }
     invalidate_data();
+}
+
+std::pair<Integer, Integer> Vantrel::section_range(const SectionRecord& record) const
+{
+    if (lines.size() != parsed_line_count_) {
+        throw_stale_views();
+    }
+    return record_range(record);
 }
 
 void Vantrel::write_file(const std::optional<std::string>& file) const

@@ -11,9 +11,13 @@ namespace vantrel {
 std::string read_file_bytes(const std::string& path);
 
 struct FileMode {
-    unsigned new_file_bits;     // permission bits of a file that did not exist (ignored where there are none)
-    bool keep_existing_bits;    // an existing target keeps its own bits instead
-    bool follow_links = true;   // a symbolic link as target: replace the file it points to, or the link itself
+    // Creation mode of a file that did not exist; the umask applies as to any new file (ignored where
+    // there are no such bits).
+    unsigned new_file_bits;
+    // An existing target keeps its own bits instead, and its owner and group where the writer may set them.
+    bool keep_existing_bits;
+    // A symbolic link as target: replace the file it points to, or the link itself.
+    bool follow_links = true;
 };
 
 // Writes `content` to a new file beside the target, flushes it to disk and renames it over the target,

@@ -1,7 +1,10 @@
 #include "vantrel/file_io.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
+#include <optional>
+#include <random>
 #include <string>
 #include <sys/stat.h>
 #include <system_error>
@@ -67,15 +70,39 @@ std::string parent_folder(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string temporary_template(const std::string& target)
+std::string temporary_prefix(const std::string& target)
 {
     const auto slash = target.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    return folder + "." + name + ".XXXXXX";
+    return folder + "." + name + ".";
 }
 
-mode_t bits_for(const std::string& target, FileMode mode)
+// Creates a file of a fresh name beside the target, with `bits` as its creation mode, so the umask and a
+// folder's default access rules apply to it as to any new file. `temporary` receives its name, or stays
+// empty when no file was made.
+int create_temporary(const std::string& target, mode_t bits, std::string& temporary)
+{
+    std::random_device random;
+    const std::string prefix = temporary_prefix(target);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[17];
+        std::snprintf(suffix, sizeof suffix, "%08x%08x", random(), random());
+        temporary = prefix + suffix;
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, bits);
+        if (fd >= 0) {
+            return fd;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    temporary.clear(); // nothing was created, so nothing is to be removed; errno tells why
+    return -1;
+}
+
+// The target's status when it exists and its bits, owner and group are to be kept.
+std::optional<struct stat> kept_status(const std::string& target, FileMode mode)
 {
     struct stat st {};
     if (::lstat(target.c_str(), &st) == 0) {
@@ -83,12 +110,24 @@ mode_t bits_for(const std::string& target, FileMode mode)
             throw std::system_error(EISDIR, std::generic_category());
         }
         if (mode.keep_existing_bits && !S_ISLNK(st.st_mode)) {
-            return st.st_mode & 07777;
+            return st;
         }
     } else if (errno != ENOENT) {
         throw std::system_error(errno, std::generic_category());
     }
-    return static_cast<mode_t>(mode.new_file_bits);
+    return std::nullopt;
+}
+
+// Owner and group first, since changing them can clear set-id bits; a writer that may not give the file
+// away (EPERM) still replaces it, as its own.
+void keep_status(int fd, const struct stat& st)
+{
+    if (::fchown(fd, st.st_uid, st.st_gid) != 0 && errno != EPERM) {
+        throw std::system_error(errno, std::generic_category());
+    }
+    if (::fchmod(fd, st.st_mode & 07777) != 0) {
+        throw std::system_error(errno, std::generic_category());
+    }
 }
 
 void sync_folder(const std::string& folder)
@@ -138,16 +177,16 @@ std::string read_file_bytes(const std::string& path)
 void replace_file(const std::string& path, std::string_view content, FileMode mode)
 {
     const std::string target = mode.follow_links ? detail::resolve_links(path) : path;
-    std::string temporary = temporary_template(target);
+    std::string temporary;
     try {
-        const mode_t bits = bits_for(target, mode);
-        Fd fd(::mkstemp(temporary.data()));
+        const std::optional<struct stat> kept = kept_status(target, mode);
+        const mode_t creation_bits = kept ? S_IRUSR | S_IWUSR : static_cast<mode_t>(mode.new_file_bits);
+        Fd fd(create_temporary(target, creation_bits, temporary));
         if (fd.get() < 0) {
-            temporary.clear();
             throw std::system_error(errno, std::generic_category());
         }
-        if (::fchmod(fd.get(), bits) != 0) {
-            throw std::system_error(errno, std::generic_category());
+        if (kept) {
+            keep_status(fd.get(), *kept);
         }
         write_all(fd.get(), content);
         if (::fsync(fd.get()) != 0 || fd.close() != 0) {

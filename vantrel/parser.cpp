@@ -1,5 +1,6 @@
 // Parsing the lines into the interface record and the peers map, and splitting one attribute line.
 
+#include "vantrel/line_reading.h"
 #include "vantrel/text.h"
 #include "vantrel/vantrel.h"
 
@@ -9,19 +10,6 @@
 namespace vantrel {
 
 namespace {
-
-enum class LineClass { empty, header, comment, attribute };
-
-LineClass classify(std::string_view cleaned)
-{
-    if (cleaned.empty()) {
-        return LineClass::empty;
-    }
-    if (cleaned.front() == '[') {
-        return LineClass::header;
-    }
-    return cleaned.front() == '#' ? LineClass::comment : LineClass::attribute;
-}
 
 // The text after "[" up to the first "]" (or the end), in lower case; blanks inside the brackets stay.
 std::string header_name(std::string_view cleaned)
@@ -264,6 +252,7 @@ void Vantrel::parse_lines()
     Parser(lines, keyattr_).run(interface_record, peers);
     _interface = std::move(interface_record);
     _peers = std::move(peers);
+    parsed_line_count_ = lines.size();
 }
 
 ParsedLine Vantrel::parse_line(std::string_view line)

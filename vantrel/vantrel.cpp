@@ -12,30 +12,44 @@ namespace {
 
 constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
 
+// Finds line ends walking forward: the nearer of the next LF and the next CR. Each search's result is kept
+// until the walk has passed it, so the data is searched once for each of the two characters, however its
+// lines end.
+class LineEndFinder {
+public:
+    explicit LineEndFinder(std::string_view data) : data_(data), next_lf_(data.find('\n')), next_cr_(data.find('\r')) {}
+
+    std::size_t next(std::size_t from)
+    {
+        if (next_lf_ < from) {
+            next_lf_ = data_.find('\n', from);
+        }
+        if (next_cr_ < from) {
+            next_cr_ = data_.find('\r', from);
+        }
+        return std::min(next_lf_, next_cr_);
+    }
+
+private:
+    std::string_view data_;
+    std::size_t next_lf_;
+    std::size_t next_cr_;
+};
+
 // Splits at LF, CR LF and CR; a line end after the last line adds no empty line. Trailing white space of
 // every line goes, leading white space stays.
 std::vector<std::string> split_lines(std::string_view data)
 {
-    if (data.substr(0, UTF8_BOM.size()) == UTF8_BOM) {
+    if (data.starts_with(UTF8_BOM)) {
         data.remove_prefix(UTF8_BOM.size());
     }
     std::vector<std::string> result;
-    result.reserve(static_cast<std::size_t>(std::count(data.begin(), data.end(), '\n')) + 1);
+    LineEndFinder line_ends(data);
     std::size_t pos = 0;
     while (pos < data.size()) {
-        std::size_t end = data.find('\n', pos);
-        if (end == std::string_view::npos) {
-            end = data.size();
-        }
-        const std::size_t cr = data.substr(pos, end - pos).find('\r');
-        if (cr != std::string_view::npos) {
-            end = pos + cr;
-        }
+        const std::size_t end = std::min(line_ends.next(pos), data.size());
         result.emplace_back(text::trim_right(data.substr(pos, end - pos)));
-        if (end < data.size() && data[end] == '\r' && end + 1 < data.size() && data[end + 1] == '\n') {
-            ++end;
-        }
-        pos = end + 1;
+        pos = data.substr(end, 2) == "\r\n" ? end + 2 : end + 1;
     }
     return result;
 }

@@ -59,7 +59,8 @@ public:
     const std::string& filename() const { return filename_; }
     const std::string& keyattr() const { return keyattr_; }
 
-    // Whoever changes the lines directly calls invalidate_data() afterwards.
+    // Whoever changes the lines directly calls invalidate_data() afterwards. Editing on views parsed from
+    // a different number of lines throws ValueError instead of using their stale line ranges.
     std::vector<std::string> lines;
 
     void read_file();
@@ -93,16 +94,20 @@ public:
     void enable_peer(const PeerKey& key);
     void disable_peer(const PeerKey& key);
 
-    // Replaces the target whole (a new file renamed over it), so a failure leaves the old content.
+    // Replaces the target whole (a new file renamed over it), so a failure leaves the old content. A new
+    // file gets 0640 less the umask; an existing one keeps its bits, and its owner and group where the
+    // writer may set them.
     void write_file(const std::optional<std::string>& file = std::nullopt) const;
 
 private:
     const SectionRecord& peer_record(const PeerKey& key, const char* missing_message);
+    std::pair<Integer, Integer> section_range(const SectionRecord& record) const;
 
     std::string filename_;
     std::string keyattr_;
     std::optional<SectionRecord> _interface;
     std::optional<PeerMap> _peers;
+    std::size_t parsed_line_count_ = 0; // the number of lines the views were parsed from
 };
 
 // Text of one item as it is written into a line: a whole number in decimal, a text unchanged.

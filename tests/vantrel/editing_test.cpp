@@ -1,3 +1,4 @@
+#include "error_case.h"
 #include "model_text.h"
 
 #include <gtest/gtest.h>
@@ -17,14 +18,12 @@ namespace {
 PeerKey key(const char* text) { return Item(std::string(text)); }
 Item item(const char* text) { return Item(std::string(text)); }
 
-std::string joined(const Vantrel& m)
-{
-    std::string result;
-    for (const auto& line : m.lines) {
-        result += line + "\n";
-    }
-    return result;
-}
+struct DelPeerCase {
+    const char* what;
+    std::string file;
+    PeerKey key;
+    std::string expected;
+};
 
 } // namespace
 
@@ -54,12 +53,7 @@ TEST(AddPeer, AppendsAfterEverythingAndIsFound)
 
 TEST(DelPeer, TakesOneEmptyLineAboveWithIt)
 {
-    const struct {
-        const char* what;
-        std::string file;
-        PeerKey key;
-        std::string expected;
-    } cases[] = {
+    const DelPeerCase cases[] = {
         {"one empty line", "[Interface]\nA = 1\n\n[Peer]\nPublicKey = p\n", key("p"), "[Interface]\nA = 1\n"},
         {"two empty lines", "[Interface]\nA = 1\n\n\n[Peer]\nPublicKey = p\n", key("p"), "[Interface]\nA = 1\n\n"},
         {"range from line 0", "[Peer]\nPublicKey = p\n\n[Peer]\nPublicKey = q\n", key("p"),
@@ -72,6 +66,36 @@ TEST(DelPeer, TakesOneEmptyLineAboveWithIt)
         Vantrel m = model(c.file);
         m.del_peer(c.key);
         EXPECT_EQ(joined(m), c.expected) << c.what;
+    }
+}
+
+// Attribute lines after an empty line belong to the section above them, though they lie in the next
+// section's range: deleting either section keeps every other section's record as it was.
+TEST(DelPeer, RemovesOnlyLinesThatReadingGivesToThePeer)
+{
+    const std::string a_before_b_comment = "[Interface]\nFoo = 1\n\n[Peer]\nPublicKey = A\n\n# on Bar\nBar = x\n"
+                                           "# about B\n[Peer]\nPublicKey = B\n";
+    const DelPeerCase cases[] = {
+        {"the next peer keeps the attribute above its header", WORKED_EXAMPLE, key("B"),
+         "# main\n[Interface]\nFoo = 1\n\n# peer A\n[Peer]\nPublicKey = A\n\nBar = x\n\n\n"},
+        {"the peer's own attribute goes from the next range", WORKED_EXAMPLE, key("A"),
+         "# main\n[Interface]\nFoo = 1\n\n[Peer]\nPublicKey = B\n\n\n"},
+        {"the comment block above the header goes, the one above Bar stays", a_before_b_comment, key("B"),
+         "[Interface]\nFoo = 1\n\n[Peer]\nPublicKey = A\n\n# on Bar\nBar = x\n"},
+        {"the comment above the peer's own attribute goes with it", a_before_b_comment, key("A"),
+         "[Interface]\nFoo = 1\n\n# about B\n[Peer]\nPublicKey = B\n"},
+        {"lines before the first header belong to no peer", "Junk = 1\n# about A\n[Peer]\nPublicKey = A\n",
+         key("A"), "Junk = 1\n"},
+    };
+    for (const auto& c : cases) {
+        Vantrel m = model(c.file);
+        const auto interface_before = m.get_interface();
+        auto others_before = m.get_peer_records(true);
+        others_before.erase(c.key);
+        m.del_peer(c.key);
+        EXPECT_EQ(joined(m), c.expected) << c.what;
+        EXPECT_EQ(m.get_interface(), interface_before) << c.what;
+        EXPECT_EQ(m.get_peer_records(true), others_before) << c.what;
     }
 }
 
@@ -95,13 +119,7 @@ TEST(Editing, ErrorsChangeNothing)
 {
     const std::string file = "[Interface]\nA = 1\n\n[Peer]\nPublicKey = p\n\n#! [Peer]\n#! PublicKey = off\n";
     const std::string no_interface = "[Peer]\nPublicKey = p\n";
-    const struct {
-        const char* what;
-        std::string file;
-        std::function<void(Vantrel&)> operation;
-        bool key_error;
-        std::string message;
-    } cases[] = {
+    const ErrorCase cases[] = {
         {"add existing", file, [](Vantrel& m) { m.add_peer(item("p"), "bad"); }, true, "Peer to be added already exists"},
         {"add disabled key", file, [](Vantrel& m) { m.add_peer(item("off")); }, true, "Peer to be added already exists"},
         {"add bad comment", file, [](Vantrel& m) { m.add_peer(item("new"), "no hash"); }, false,
@@ -136,21 +154,44 @@ TEST(Editing, ErrorsChangeNothing)
          "A line break is not allowed in a written name, value or comment"},
     };
     for (const auto& c : cases) {
-        Vantrel m = model(c.file);
+        expect_error_changes_nothing(c);
+    }
+}
+
+// A caller that changed the lines without invalidate_data: operations that would use the stale line
+// ranges refuse instead of reaching outside the lines or into the wrong ones.
+TEST(Editing, StaleViewsAreRefused)
+{
+    const std::string stale = "The lines changed after they were parsed, without invalidate_data";
+    const struct {
+        const char* what;
+        std::function<void(std::vector<std::string>&)> change;
+        std::function<void(Vantrel&)> operation;
+    } cases[] = {
+        {"lines cut, del_peer", [](auto& lines) { lines.resize(2); }, [](Vantrel& m) { m.del_peer(key("p")); }},
+        {"lines cut, enable_peer", [](auto& lines) { lines.resize(2); }, [](Vantrel& m) { m.enable_peer(key("p")); }},
+        {"lines cut, disable_peer", [](auto& lines) { lines.resize(2); }, [](Vantrel& m) { m.disable_peer(key("p")); }},
+        {"lines cut, add_attr", [](auto& lines) { lines.resize(2); },
+         [](Vantrel& m) { m.add_attr(key("p"), "B", item("1")); }},
+        {"lines cut, del_attr", [](auto& lines) { lines.resize(2); },
+         [](Vantrel& m) { m.del_attr(key("p"), "Endpoint"); }},
+        {"line added, get_sectioninfo", [](auto& lines) { lines.emplace_back("X = 1"); },
+         [](Vantrel& m) { m.get_sectioninfo(std::nullopt); }},
+        {"header replaced in place, del_peer", [](auto& lines) { lines[3] = "# no header"; },
+         [](Vantrel& m) { m.del_peer(key("p")); }},
+    };
+    for (const auto& c : cases) {
+        Vantrel m = model("[Interface]\nA = 1\n\n[Peer]\nPublicKey = p\nEndpoint = e\n");
+        ASSERT_EQ(m.get_peers().size(), 1u);
+        c.change(m.lines);
         const auto lines_before = m.lines;
-        const auto peers_before = m.get_peer_records(true, true);
         try {
             c.operation(m);
             ADD_FAILURE() << c.what << ": no error";
-        } catch (const KeyError& error) {
-            EXPECT_TRUE(c.key_error) << c.what;
-            EXPECT_EQ(std::string(error.what()), c.message) << c.what;
         } catch (const ValueError& error) {
-            EXPECT_FALSE(c.key_error) << c.what;
-            EXPECT_EQ(std::string(error.what()), c.message) << c.what;
+            EXPECT_EQ(std::string(error.what()), stale) << c.what;
         }
         EXPECT_EQ(m.lines, lines_before) << c.what;
-        EXPECT_EQ(m.get_peer_records(true, true), peers_before) << c.what;
     }
 }
 
@@ -234,6 +275,13 @@ TEST(DisablePeer, MarksEveryRangeLineOnceAndEnableUndoesIt)
     EXPECT_EQ(joined(m), disabled);
     m.enable_peer(key("p"));
     EXPECT_EQ(joined(m), file);
+}
+
+TEST(EnablePeer, BareMarkerLinesBecomeEmptyAgain)
+{
+    Vantrel m = model("[Interface]\n\n#! [Peer]\n#! PublicKey = p\n#!\n  #!  \n#! \n#! Endpoint = e\n# kept #!\n");
+    m.enable_peer(key("p"));
+    EXPECT_EQ(joined(m), "[Interface]\n\n[Peer]\nPublicKey = p\n\n\n\nEndpoint = e\n# kept #!\n");
 }
 
 TEST(EnablePeer, OnAnEnabledPeerRemovesOnlyMarkerText)

@@ -10,6 +10,21 @@
 
 namespace test_support {
 
+// A file whose peer A has an attribute line after an empty line, so that it lies in peer B's range.
+inline const std::string WORKED_EXAMPLE = "# main\n"
+                                          "[Interface]\n"
+                                          "Foo = 1\n"
+                                          "\n"
+                                          "# peer A\n"
+                                          "[Peer]\n"
+                                          "PublicKey = A\n"
+                                          "\n"
+                                          "Bar = x\n"
+                                          "[Peer]\n"
+                                          "PublicKey = B\n"
+                                          "\n"
+                                          "\n";
+
 inline std::vector<std::string> split(const std::string& text)
 {
     std::vector<std::string> lines;
@@ -36,6 +51,15 @@ inline vantrel::Integer integer(const vantrel::Value& value)
 inline std::string text(const vantrel::Value& value)
 {
     return std::get<std::string>(value);
+}
+
+inline std::string joined(const vantrel::Vantrel& m)
+{
+    std::string result;
+    for (const auto& line : m.lines) {
+        result += line + "\n";
+    }
+    return result;
 }
 
 inline std::pair<vantrel::Integer, vantrel::Integer> range(const vantrel::SectionRecord& record)

@@ -13,20 +13,6 @@ using vantrel::Vantrel;
 
 namespace {
 
-const std::string WORKED_EXAMPLE = "# main\n"
-                                   "[Interface]\n"
-                                   "Foo = 1\n"
-                                   "\n"
-                                   "# peer A\n"
-                                   "[Peer]\n"
-                                   "PublicKey = A\n"
-                                   "\n"
-                                   "Bar = x\n"
-                                   "[Peer]\n"
-                                   "PublicKey = B\n"
-                                   "\n"
-                                   "\n";
-
 PeerKey key(const char* text) { return Item(std::string(text)); }
 
 std::vector<std::string> raw(const vantrel::SectionRecord& record)

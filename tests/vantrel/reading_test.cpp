@@ -70,6 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
     LineEnds, ReadFile,
     ::testing::Values(ReadCase{"lf", "a\nb\n", {"a", "b"}}, ReadCase{"crlf", "a\r\nb\r\n", {"a", "b"}},
                       ReadCase{"cr", "a\rb\r", {"a", "b"}}, ReadCase{"mixed", "a\r\n\rb\nc", {"a", "", "b", "c"}},
+                      ReadCase{"cr_and_lf_alternating", "a\rb\nc\rd\n", {"a", "b", "c", "d"}},
                       ReadCase{"no_final_end", "a\nb", {"a", "b"}}, ReadCase{"empty_lines", "\n\n", {"", ""}},
                       ReadCase{"empty_file", "", {}},
                       ReadCase{"trailing_space_trimmed", "  a = 1 \t\n\t\n", {"  a = 1", ""}},

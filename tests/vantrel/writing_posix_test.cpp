@@ -8,7 +8,10 @@
 #include <csignal>
 #include <filesystem>
 #include <sys/resource.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace test_support;
 using vantrel::Vantrel;
@@ -17,12 +20,29 @@ namespace fs = std::filesystem;
 
 namespace {
 
-unsigned mode_of(const std::string& path)
+struct stat status_of(const std::string& path)
 {
     struct stat st {};
     EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
-    return st.st_mode & 07777;
+    return st;
 }
+
+unsigned mode_of(const std::string& path)
+{
+    return status_of(path).st_mode & 07777;
+}
+
+// Sets the process's umask for one test and puts the previous one back.
+class Umask {
+public:
+    explicit Umask(mode_t mask) : saved_(::umask(mask)) {}
+    Umask(const Umask&) = delete;
+    Umask& operator=(const Umask&) = delete;
+    ~Umask() { ::umask(saved_); }
+
+private:
+    mode_t saved_;
+};
 
 // Lowers the largest file this process may write, so a write fails part-way as on a full disk.
 class FileSizeLimit {
@@ -55,6 +75,40 @@ TEST(WriteFile, NewFileGetsMode0640)
     EXPECT_EQ(mode_of(dir.file("new.conf")), 0640u);
 }
 
+TEST(WriteFile, NewFileHonoursTheUmask)
+{
+    const struct {
+        mode_t umask;
+        unsigned expected;
+    } cases[] = {{077, 0600u}, {022, 0640u}, {027, 0640u}, {0, 0640u}};
+    for (const auto& c : cases) {
+        TempDir dir;
+        Umask mask(c.umask);
+        model("[Interface]\n").write_file(dir.file("new.conf"));
+        EXPECT_EQ(mode_of(dir.file("new.conf")), c.expected) << std::oct << c.umask;
+    }
+}
+
+TEST(WriteFile, ExistingFileKeepsItsOwnerAndGroup)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "giving a file to another owner needs root";
+    }
+    TempDir dir;
+    const std::string path = dir.file("owned.conf");
+    write_bytes(path, "[Interface]\n");
+    ASSERT_EQ(::chown(path.c_str(), 4242, 4343), 0);
+    ::chmod(path.c_str(), 0604);
+    Umask mask(077);
+    Vantrel m(path);
+    m.read_file();
+    m.write_file();
+    const struct stat st = status_of(path);
+    EXPECT_EQ(st.st_uid, 4242u);
+    EXPECT_EQ(st.st_gid, 4343u);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+}
+
 TEST(WriteFile, ExistingFileKeepsItsBits)
 {
     TempDir dir;
@@ -65,6 +119,38 @@ TEST(WriteFile, ExistingFileKeepsItsBits)
     m.read_file();
     m.write_file();
     EXPECT_EQ(mode_of(path), 0600u);
+}
+
+// A writer that may not give the file to its old owner still replaces it, and the file becomes its own.
+TEST(WriteFile, WriterThatMayNotKeepTheOwnerStillReplacesTheFile)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "acting as another user needs root";
+    }
+    constexpr uid_t nobody = 65534;
+    TempDir dir;
+    fs::permissions(dir.path(), fs::perms::all);
+    const std::string path = dir.file("theirs.conf");
+    write_bytes(path, "old\n");
+    ASSERT_EQ(::chown(path.c_str(), 4242, 4343), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int code = 1;
+        if (::setgroups(0, nullptr) == 0 && ::setgid(nobody) == 0 && ::setuid(nobody) == 0) {
+            try {
+                model("[Interface]\n").write_file(path);
+                code = 0;
+            } catch (...) {
+            }
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(read_bytes(path), "[Interface]\n");
+    EXPECT_EQ(status_of(path).st_uid, nobody);
 }
 
 TEST(WriteFile, SymbolicLinkIsFollowedAndStays)

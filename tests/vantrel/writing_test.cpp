@@ -60,11 +60,13 @@ TEST(WriteFile, DisableWriteReadEnableRoundTrip)
     m.write_file(dir.file("d.conf"));
     Vantrel back(dir.file("d.conf"));
     back.read_file();
-    // The marker on an empty line loses its blank to trimming and reads back as a bare comment.
+    // The marker on an empty line loses its blank to trimming and reads back as a bare comment, which
+    // enabling turns into the empty line it was.
     EXPECT_EQ(back.lines[5], "#!");
     EXPECT_TRUE(back.get_peers().empty());
     back.enable_peer(PeerKey(Item(std::string("p"))));
-    EXPECT_EQ(back.lines, split("[Interface]\nA = 1\n\n[Peer]\nPublicKey = p\n#!\nEndpoint = e\n"));
+    EXPECT_EQ(back.lines, split("[Interface]\nA = 1\n\n[Peer]\nPublicKey = p\n\nEndpoint = e\n"));
+    EXPECT_EQ(back.get_peer(PeerKey(Item(std::string("p")))).at("Endpoint"), vantrel::Value(std::string("e")));
 }
 
 TEST(WriteFile, FailureLeavesTargetAndFolderAsTheyWere)

@@ -75,9 +75,8 @@ void show_switched(ToggleButton* button, bool on)
 } // namespace
 
 ConfManager::ConfManager(TunnelClient& client, QWidget* parent)
-    : QWidget(parent), downloader(std::make_unique<Downloader>()), running_status(client), client_(client)
+    : QWidget(parent), running_status(client), client_(client)
 {
-    connect(downloader.get(), &Downloader::downloaded, this, &ConfManager::refresh_list);
     connect(&running_status, &RunningStatus::changed, this, &ConfManager::show_running_status);
     initUI();
 }
@@ -272,11 +271,21 @@ void ConfManager::delete_config(const QString& config_name)
     refresh_list();
 }
 
+Downloader& ConfManager::downloader()
+{
+    if (!downloader_) {
+        downloader_ = std::make_unique<Downloader>();
+        connect(downloader_.get(), &Downloader::downloaded, this, &ConfManager::refresh_list);
+    }
+    return *downloader_;
+}
+
 void ConfManager::open_downloader()
 {
-    downloader->show();
-    downloader->raise();
-    downloader->activateWindow();
+    Downloader& window = downloader();
+    window.show();
+    window.raise();
+    window.activateWindow();
 }
 
 void ConfManager::close_app()

@@ -40,7 +40,9 @@ public:
     QVBoxLayout* scroll_layout = nullptr;
     QPushButton* add_button = nullptr;
     QPushButton* exit_button = nullptr;
-    std::unique_ptr<Downloader> downloader;
+    // The download window: made at the first "New VPN" rather than at start (its fonts alone cost a third
+    // of the start-up), then the same window every time, keeping its fields and status.
+    Downloader& downloader();
     // The tunnel that runs and what its client says of it, shown under its row.
     RunningStatus running_status;
 
@@ -83,6 +85,7 @@ private:
     void show_running_status();
 
     TunnelClient& client_;
+    std::unique_ptr<Downloader> downloader_;
 };
 
 } // namespace brenx

@@ -172,7 +172,7 @@ private Q_SLOTS:
     {
         test_support::FakeTunnelClient client;
         ConfManager panel(client);
-        Downloader& window = *panel.downloader;
+        Downloader& window = panel.downloader();
         QSignalSpy downloaded(&window, &Downloader::downloaded);
         panel.open_downloader();
         QVERIFY(window.isVisible());

@@ -223,7 +223,7 @@ private Q_SLOTS:
             MainWindow window(*client);
             MessageBox::set_next_answer(MessageBox::Answer::Yes);
             window.conf_manager->delete_config("kept.conf");
-            Downloader& downloader = *window.conf_manager->downloader;
+            Downloader& downloader = window.conf_manager->downloader();
             downloader.name_input->setText("added");
             downloader.url_input->setText(server.base() + "/ok");
             downloader.download_button->click();

@@ -1,4 +1,5 @@
 #include "brenx/busy_tunnel_client.h"
+#include "brenx/command_line.h"
 #include "brenx/data_folder.h"
 #include "brenx/main_window.h"
 #include "brenx/message_box.h"
@@ -24,6 +25,7 @@ int report_missing_data_folder(int argc, char** argv, const QString& error)
 
 int main(int argc, char** argv)
 {
+    brenx::answer_version_or_help(argc, argv);
     QString error;
     if (!brenx::ensure_data_folder(&error)) {
         return report_missing_data_folder(argc, argv, error);

@@ -4,6 +4,7 @@
 #include "brenx/main_window.h"
 #include "brenx/message_box.h"
 #include "brenx/platform/elevation.h"
+#include "brenx/product.h"
 
 #include <QApplication>
 
@@ -34,6 +35,7 @@ int main(int argc, char** argv)
         return 0;
     }
     QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(brenx::product::APP_ID));
     brenx::BusyTunnelClient client(brenx::make_tunnel_client());
     brenx::MainWindow window(client);
     window.show();

@@ -1,8 +1,10 @@
 #include "brenx/busy_tunnel_client.h"
+#include "brenx/command_line.h"
 #include "brenx/data_folder.h"
 #include "brenx/main_window.h"
 #include "brenx/message_box.h"
 #include "brenx/platform/elevation.h"
+#include "brenx/product.h"
 
 #include <QApplication>
 
@@ -24,6 +26,7 @@ int report_missing_data_folder(int argc, char** argv, const QString& error)
 
 int main(int argc, char** argv)
 {
+    brenx::answer_version_or_help(argc, argv);
     QString error;
     if (!brenx::ensure_data_folder(&error)) {
         return report_missing_data_folder(argc, argv, error);
@@ -32,6 +35,7 @@ int main(int argc, char** argv)
         return 0;
     }
     QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(brenx::product::APP_ID));
     brenx::BusyTunnelClient client(brenx::make_tunnel_client());
     brenx::MainWindow window(client);
     window.show();

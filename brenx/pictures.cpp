@@ -1,5 +1,7 @@
 #include "brenx/pictures.h"
 
+#include "brenx/product.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 
@@ -7,15 +9,21 @@ namespace brenx {
 
 QIcon picture_icon(const QString& name)
 {
-    const QString relative = "pictures/" + name;
-    if (QFileInfo::exists(relative)) {
-        return QIcon(relative);
+    const QStringList folders = {"pictures", QCoreApplication::applicationDirPath() + "/pictures",
+                                 QString::fromUtf8(product::INSTALLED_PICTURES)};
+    const QString path = find_picture(name, folders);
+    return path.isEmpty() ? QIcon() : QIcon(path);
+}
+
+QString find_picture(const QString& name, const QStringList& folders)
+{
+    for (const QString& folder : folders) {
+        const QString path = folder + "/" + name;
+        if (QFileInfo::exists(path)) {
+            return path;
+        }
     }
-    const QString beside_program = QCoreApplication::applicationDirPath() + "/" + relative;
-    if (QFileInfo::exists(beside_program)) {
-        return QIcon(beside_program);
-    }
-    return QIcon();
+    return QString();
 }
 
 } // namespace brenx

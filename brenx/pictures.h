@@ -2,12 +2,17 @@
 
 #include <QIcon>
 #include <QString>
+#include <QStringList>
 
 namespace brenx {
 
-// The icon of "pictures/<name>": from the working folder when it is there, otherwise from beside the
-// executable, since an instance restarted with elevation does not start in the user's working folder.
-// A missing file gives an icon without image.
+// The icon of "pictures/<name>", from the first of these folders that holds it: the working folder, the
+// executable's own folder (an instance restarted with elevation does not start in the user's working
+// folder; the Windows install puts pictures/ there), and the installed data folder (Linux packages keep
+// data out of the programs' folder). A missing file gives an icon without image.
 QIcon picture_icon(const QString& name);
+
+// The path of `name` in the first of `folders` that holds it; empty when none does.
+QString find_picture(const QString& name, const QStringList& folders);
 
 } // namespace brenx

@@ -6,3 +6,5 @@ set(BRENX_VENDOR_ICO "00000000" CACHE STRING "Vendor's company identification nu
 set(BRENX_VENDOR_DIC "CZ00000000" CACHE STRING "Vendor's VAT number")
 set(BRENX_VENDOR_EMAIL "podpora@norvessa.example" CACHE STRING "Vendor's contact e-mail address")
 set(BRENX_VENDOR_WEBSITE "https://www.norvessa.example/" CACHE STRING "Vendor's website address")
+# The reverse-DNS name of the installed application: its desktop entry, icon and AppStream component.
+set(BRENX_APP_ID "example.norvessa.brenx" CACHE STRING "Reverse-DNS name of the installed application")

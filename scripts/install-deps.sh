@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs, with apt-get, whatever this project needs that the machine lacks. Usage: install-deps.sh run|test|windows-qt
+# Installs, with apt-get, whatever this project needs that the machine lacks.
+# Usage: install-deps.sh run|package|test|windows-qt
 set -euo pipefail
 
 run_packages=(
@@ -8,13 +9,19 @@ run_packages=(
     fonts-dejavu-core
     wireguard-tools wireguard-go iproute2 pkexec polkitd
 )
-test_packages=(
+# The Debian package: dpkg-dev for the dependencies and build flags, rsvg-convert for the icon's PNG sizes.
+package_packages=(
     "${run_packages[@]}"
+    dpkg-dev librsvg2-bin
+)
+test_packages=(
+    "${package_packages[@]}"
     libgtest-dev libgmock-dev libbenchmark-dev
     qtbase5-dev libqt5svg5-dev
     clang libclang-rt-14-dev
     openssl iputils-ping nftables dbus
     xvfb xauth imagemagick
+    lintian desktop-file-utils appstream libxml2-utils
     g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest wine wine64
 )
 
@@ -29,9 +36,10 @@ command -v resolvconf >/dev/null || test_packages+=(openresolv)
 
 case "${1:-}" in
 run) wanted=("${run_packages[@]}") ;;
+package) wanted=("${package_packages[@]}") ;;
 test) wanted=("${test_packages[@]}" "${windows_qt_packages[@]}") ;;
 windows-qt) wanted=("${windows_qt_packages[@]}") ;;
-*) echo "usage: $0 run|test|windows-qt" >&2; exit 2 ;;
+*) echo "usage: $0 run|package|test|windows-qt" >&2; exit 2 ;;
 esac
 
 missing=()

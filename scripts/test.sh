@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: the Qt 6 build, the Qt 5 build, the Windows
-# checks and the fuzzers for a bounded time. Warnings are errors here.
+# checks, the Debian package and the fuzzers for a bounded time. Warnings are errors here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -50,6 +50,27 @@ if ! scripts/windows-check.sh "$root/build/qt6/brenx/generated" 2>&1 | tee "$roo
 fi
 windows_passed=$(awk '/^\[  PASSED  \] [0-9]+ test/ { sum += $4 } END { print sum + 0 }' "$root/build/windows.log")
 passed=$((passed + windows_passed))
+
+# Runs after both ctest runs: their end-to-end tests install the helper and its polkit action for their
+# run, and the package brings the same action; each puts back what it replaced.
+package_check() {
+    local log="$root/build/package.log" code=0
+    echo "== Debian package: build, lint, install, run and purge"
+    rm -f "$root"/build/brenx_*.deb
+    if ! scripts/package.sh "$root/build" -DBRENX_WERROR=ON; then
+        failed=$((failed + 1))
+        status=1
+        return
+    fi
+    tests/package/check_package.sh "$root"/build/brenx_*.deb 2>&1 | tee "$log" || code=$?
+    passed=$((passed + $(grep -c '^PASS ' "$log" || true)))
+    failed=$((failed + $(grep -c '^FAIL ' "$log" || true)))
+    if [ "$code" -ne 0 ] && [ "$code" -ne 77 ]; then
+        status=1
+        grep -q '^FAIL ' "$log" || failed=$((failed + 1))
+    fi
+}
+package_check
 
 fuzz() {
     echo "== fuzzing: $2"

@@ -1,0 +1,34 @@
+#include "brenx/command_line.h"
+
+#include "brenx/product.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+namespace brenx {
+
+void answer_version_or_help(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName("brenx");
+    QCoreApplication::setApplicationVersion(QString::fromUtf8(product::VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription("Turns the WireGuard tunnels of the VPN service on and off.");
+    // Qt's own options are single-dash words (-platform offscreen): read as one unknown option each
+    // rather than as a run of letters that could spell -v or -h.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    // Not Qt's help option: that one also lists --help-all, which needs Qt's full processing.
+    const QCommandLineOption help({"h", "help"}, "Displays this help.");
+    parser.addOption(help);
+    const QCommandLineOption version = parser.addVersionOption();
+    parser.parse(QCoreApplication::arguments()); // unknown options are Qt's, not errors
+    if (parser.isSet(version)) {
+        parser.showVersion();
+    }
+    if (parser.isSet(help)) {
+        parser.showHelp();
+    }
+}
+
+} // namespace brenx

@@ -9,6 +9,9 @@ namespace brenx {
 
 void answer_version_or_help(int argc, char** argv)
 {
+    if (argc < 2) {
+        return; // nothing to answer: no application object is made and dropped at every start
+    }
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("brenx");
     QCoreApplication::setApplicationVersion(QString::fromUtf8(product::VERSION));

@@ -200,23 +200,25 @@ void ConfManager::refresh_list()
 
 QWidget* ConfManager::build_row(const QString& config_name, bool on)
 {
-    auto* row = new QWidget();
+    // Built inside its styled parent: a row built elsewhere and moved in has its style worked out twice.
+    auto* row = new QWidget(scroll_content);
     auto* row_layout = new QHBoxLayout();
     row_layout->setSpacing(5);
     row_layout->setContentsMargins(0, 0, 0, 0);
     const QString tunnel = base_name(config_name);
 
     auto* toggle = new ToggleButton(40, 17);
+    toggle->setParent(row);
     toggle->setAccessibleName(tunnel);
     if (on) {
         toggle->setChecked(true); // before run_config is connected: no command is sent
     }
     // A file name is outside text: shown as it is, never as markup.
-    auto* label = new QLabel(tunnel);
+    auto* label = new QLabel(tunnel, row);
     label->setTextFormat(Qt::PlainText);
     label->setObjectName("config_label");
 
-    auto* delete_button = new QToolButton();
+    auto* delete_button = new QToolButton(row);
     delete_button->setIcon(picture_icon("kos.svg"));
     delete_button->setIconSize(QSize(15, 15));
     delete_button->setObjectName("config_delete");
@@ -228,18 +230,11 @@ QWidget* ConfManager::build_row(const QString& config_name, bool on)
     row_layout->addWidget(label);
     row_layout->addStretch();
     row_layout->addWidget(delete_button);
-
-    // The running tunnel's state: a second line in small type across the row, shown only under the
-    // running row, which it alone makes taller.
-    auto* status = new ElidingLabel();
-    status->setObjectName("config_status");
-    status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    status->hide();
+    // Room for the running tunnel's state, a second line that only the running row gets.
     auto* lines = new QVBoxLayout(row);
     lines->setSpacing(0);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->addLayout(row_layout);
-    lines->addWidget(status);
     connect(toggle, &QCheckBox::stateChanged, this,
             [this, config_name, toggle](int state) { run_config(config_name, state, toggle); });
 
@@ -392,17 +387,31 @@ void ConfManager::show_running_status()
     const bool silent = running_status.server_silent();
     for (const auto& [name, row] : config_buttons) {
         const bool running = name == running_status.config_name() && !text.isEmpty();
+        switch_of(row)->setToolTip(running ? text : QString());
         auto* status = row->findChild<QLabel*>("config_status");
-        status->setVisible(running);
-        ToggleButton* toggle = switch_of(row);
-        toggle->setToolTip(running ? text : QString());
         if (!running) {
+            delete status;
             continue;
+        }
+        if (status == nullptr) {
+            status = add_status_line(row);
         }
         status->setText(text);
         // The error colour, without a box: the state may clear by itself with the next handshake.
         status->setStyleSheet(silent ? "color: #E93C42;" : QString());
     }
+}
+
+// A second line in small type across the row, which it alone makes taller. Made only for the running
+// row: a label in every row made a long list slower to build.
+QLabel* ConfManager::add_status_line(QWidget* row)
+{
+    auto* status = new ElidingLabel(row);
+    status->setObjectName("config_status");
+    status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    static_cast<QVBoxLayout*>(row->layout())->addWidget(status);
+    status->show();
+    return status;
 }
 
 void ConfManager::stop_all_vpn()

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+class QLabel;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
@@ -83,6 +84,7 @@ private:
     // The running tunnel's state under its row and in its switch's tooltip. Nothing is repainted while
     // the window is hidden; showing it brings the rows up to date.
     void show_running_status();
+    static QLabel* add_status_line(QWidget* row);
 
     TunnelClient& client_;
     std::unique_ptr<Downloader> downloader_;

@@ -1,6 +1,6 @@
 #include "brenx/diagnostics.h"
 
-#include <QRegularExpression>
+#include <QStringList>
 
 #include <cstdio>
 
@@ -17,8 +17,13 @@ std::function<void(const QString&)>& sink()
 // A text of several lines (a client's error output, say) with its lines joined, so that it stays one line.
 QString one_line(const QString& text)
 {
-    static const QRegularExpression line_break("\\s*[\\r\\n]+\\s*");
-    return text.trimmed().replace(line_break, " | ");
+    QStringList lines;
+    for (const QString& line : QString(text).replace('\r', '\n').split('\n')) {
+        if (const QString trimmed = line.trimmed(); !trimmed.isEmpty()) {
+            lines.append(trimmed);
+        }
+    }
+    return lines.join(" | ");
 }
 
 } // namespace

@@ -11,7 +11,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace brenx {
@@ -63,7 +62,7 @@ void MainWindow::stop_brenx_tunnels()
             return;
         }
         const QStringList names =
-            running.output.trimmed().split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+            running.output.simplified().split(' ', Qt::SkipEmptyParts);
         if (names.isEmpty()) {
             diagnostic(QString::fromUtf8("Žádné běžící VPN tunely nenalezeny."));
             return;

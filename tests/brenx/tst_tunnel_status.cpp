@@ -113,10 +113,10 @@ private Q_SLOTS:
         QCOMPARE(client->watched, QStringList{"A"});
         client->watch->emit_sample({START_S - 12, 1258291, 215040});
         const QString text = QString::fromUtf8("handshake 12 s ago · ↓ 1.2 MiB ↑ 210 KiB");
-        QVERIFY(status_of("A.conf")->isVisible());
+        QVERIFY(status_shown("A.conf"));
         QCOMPARE(status_of("A.conf")->text(), text);
         QVERIFY(toggle("A.conf")->toolTip().contains(text));
-        QVERIFY(!status_of("B.conf")->isVisible());
+        QVERIFY(!status_shown("B.conf"));
         QVERIFY(toggle("B.conf")->toolTip().isEmpty());
     }
 
@@ -148,7 +148,7 @@ private Q_SLOTS:
         client->watch->emit_sample({0, 0, 0});
         toggle("B.conf")->click();
         QCOMPARE(client->watched, (QStringList{"A", "B"}));
-        QVERIFY(!status_of("A.conf")->isVisible());
+        QVERIFY(!status_shown("A.conf"));
         toggle("B.conf")->click();
         QVERIFY(client->watch.isNull());
         QVERIFY(panel->running_status.config_name().isEmpty());
@@ -171,15 +171,22 @@ private Q_SLOTS:
         client->watch->emit_sample({0, 0, 0});
         panel->refresh_list();
         QCoreApplication::processEvents(); // new rows are shown by a queued call
-        QVERIFY(status_of("A.conf")->isVisible());
+        QVERIFY(status_shown("A.conf"));
         QCOMPARE(client->watched, QStringList{"A"});
     }
 
 private:
     ToggleButton* toggle(const QString& name) const { return test_support::switch_for(*panel, name); }
+    // The row's status line; nothing when the row has none.
     QLabel* status_of(const QString& name) const
     {
         return test_support::row_for(*panel, name)->findChild<QLabel*>("config_status");
+    }
+
+    bool status_shown(const QString& name) const
+    {
+        const QLabel* status = status_of(name);
+        return status != nullptr && status->isVisible();
     }
 
     std::unique_ptr<HomeDir> home;

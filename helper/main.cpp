@@ -51,7 +51,11 @@ uid_t caller_uid()
 // environment, no umask of the caller's.
 void reset_process()
 {
-    ::syscall(SYS_close_range, 3U, ~0U, 0U);
+    if (::syscall(SYS_close_range, 3U, ~0U, 0U) != 0) { // kernels before 5.9
+        for (int fd = 3, last = static_cast<int>(::sysconf(_SC_OPEN_MAX)); fd < last && fd < 65536; ++fd) {
+            ::close(fd);
+        }
+    }
     ::clearenv();
     ::umask(077);
     std::signal(SIGPIPE, SIG_IGN);

@@ -58,9 +58,11 @@ ToggleButton* switch_for(const MainWindow& window, const QString& file_name)
     return test_support::switch_for(*window.conf_manager, file_name);
 }
 
+// The row's status line; empty while it has none.
 QString status_text(const MainWindow& window, const QString& file_name)
 {
-    return test_support::row_for(*window.conf_manager, file_name)->findChild<QLabel*>("config_status")->text();
+    const auto* status = test_support::row_for(*window.conf_manager, file_name)->findChild<QLabel*>("config_status");
+    return status == nullptr ? QString() : status->text();
 }
 
 QString boxes()

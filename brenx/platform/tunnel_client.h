@@ -31,7 +31,7 @@ public:
     virtual CommandResult list_running() = 0;
     // Whether the tunnel of that name is installed.
     virtual bool service_exists(const QString& tunnel_name) = 0;
-    // Starts the uninstall with elevation and does not wait for it.
+    // Stops the tunnel with elevation and waits for it, bounded.
     virtual CommandResult elevated_uninstall(const QString& tunnel_name) = 0;
 };
 

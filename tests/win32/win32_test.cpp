@@ -1,10 +1,12 @@
 // The plain Win32 functions of the Windows implementations, run under Windows semantics (Wine in CI).
-// Wine always reports an administrator and never elevates, so the elevated start cannot be tested here.
+// Wine always reports an administrator and starts a "runas" request without a prompt, so the elevation
+// prompt itself is not exercised here.
 
 #include "brenx/platform/win32/admin.h"
 #include "brenx/platform/win32/command_line.h"
 #include "brenx/platform/win32/process.h"
 #include "brenx/platform/win32/services.h"
+#include "support/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,7 @@
 #include <vector>
 
 using namespace brenx::win32;
+using test_support::utf8;
 
 namespace {
 
@@ -32,21 +35,28 @@ const std::vector<std::vector<std::wstring>> ARGUMENT_CASES = {
     {L"M\u016Fj tunel", L"\u6771\u4EAC"},
 };
 
-std::wstring child_path()
+std::wstring beside_tests(const std::wstring& name)
 {
     std::wstring own = own_executable();
-    return own.substr(0, own.find_last_of(L'\\') + 1) + L"argv_echo.exe";
+    return own.substr(0, own.find_last_of(L'\\') + 1) + name;
 }
 
-std::string utf8(const std::wstring& text)
+std::wstring child_path()
 {
-    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
-                                           nullptr, nullptr);
-    std::string result(static_cast<std::size_t>(size), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), result.data(), size, nullptr,
-                          nullptr);
-    return result;
+    return beside_tests(L"argv_echo.exe");
 }
+
+// Sets an environment variable for the children started in one test.
+class ChildEnvironment {
+public:
+    ChildEnvironment(const wchar_t* name, const wchar_t* value) : name_(name) { ::SetEnvironmentVariableW(name, value); }
+    ~ChildEnvironment() { ::SetEnvironmentVariableW(name_, nullptr); }
+    ChildEnvironment(const ChildEnvironment&) = delete;
+    ChildEnvironment& operator=(const ChildEnvironment&) = delete;
+
+private:
+    const wchar_t* name_;
+};
 
 } // namespace
 
@@ -81,9 +91,8 @@ TEST(Process, ChildReceivesEveryArgumentIntact)
 
 TEST(Process, ExitStatusOfAHiddenChildIsRead)
 {
-    ::SetEnvironmentVariableW(L"ARGV_ECHO_EXIT", L"3");
+    ChildEnvironment exit_status(L"ARGV_ECHO_EXIT", L"3");
     const ProcessOutcome outcome = run_hidden(child_path(), {L"x"});
-    ::SetEnvironmentVariableW(L"ARGV_ECHO_EXIT", nullptr);
     ASSERT_TRUE(outcome.started);
     EXPECT_EQ(outcome.exit_code, 3u);
 }
@@ -96,9 +105,84 @@ TEST(Process, MissingProgramDoesNotStartAndSaysWhy)
     EXPECT_FALSE(error_text(outcome.start_error).empty());
 }
 
-TEST(Services, UnknownServiceDoesNotExist)
+TEST(Elevated, StartedProgramIsWaitedForWithinTheLimit)
 {
-    EXPECT_FALSE(service_exists(L"WireGuardTunnelbrenx-no-such-tunnel"));
+    struct Case {
+        const wchar_t* sleep_ms;
+        unsigned long limit_ms;
+        bool ended;
+    };
+    for (const Case& c : {Case{L"0", 20'000, true}, Case{L"3000", 100, false}}) {
+        ChildEnvironment exit_status(L"ARGV_ECHO_EXIT", L"3");
+        ChildEnvironment sleep(L"ARGV_ECHO_SLEEP_MS", c.sleep_ms);
+        const ElevatedOutcome outcome = run_elevated(child_path(), L"/uninstalltunnelservice x", c.limit_ms);
+        ASSERT_TRUE(outcome.started) << utf8(error_text(outcome.start_error));
+        EXPECT_EQ(outcome.ended, c.ended) << utf8(c.sleep_ms);
+        if (c.ended) {
+            EXPECT_EQ(outcome.exit_code, 3u);
+        }
+    }
+}
+
+TEST(Elevated, MissingProgramDoesNotStartAndSaysWhy)
+{
+    const ElevatedOutcome outcome = run_elevated(L"C:\\nonexistent\\wireguard.exe", L"/uninstalltunnelservice x", 1000);
+    EXPECT_FALSE(outcome.started);
+    EXPECT_NE(outcome.start_error, 0u);
+}
+
+// A service named as the WireGuard client names a tunnel's service, made in the service manager for one test.
+class TunnelService : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        manager_ = ::OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+        ASSERT_NE(manager_, nullptr);
+        const std::wstring binary = L"\"" + own_executable() + L"\"";
+        service_ = ::CreateServiceW(manager_, tunnel_service_name(L"brenx-test").c_str(), L"brenx test tunnel",
+                                    SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START,
+                                    SERVICE_ERROR_NORMAL, binary.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(service_, nullptr) << ::GetLastError();
+    }
+    void TearDown() override
+    {
+        if (service_ != nullptr) {
+            ::DeleteService(service_);
+            ::CloseServiceHandle(service_);
+        }
+        if (manager_ != nullptr) {
+            ::CloseServiceHandle(manager_);
+        }
+    }
+
+    SC_HANDLE manager_ = nullptr;
+    SC_HANDLE service_ = nullptr;
+};
+
+TEST_F(TunnelService, QueryAnswersWhatTheServiceManagerSays)
+{
+    struct Case {
+        std::wstring name;
+        ServiceAnswer answer;
+    };
+    const Case cases[] = {
+        {tunnel_service_name(L"brenx-test"), ServiceAnswer::exists},
+        {L"WireGuardTunnel$brenx-test", ServiceAnswer::exists},
+        {L"WireGuardTunnelbrenx-test", ServiceAnswer::missing},
+        {tunnel_service_name(L"brenx-no-such-tunnel"), ServiceAnswer::missing},
+        {L"", ServiceAnswer::unknown},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(query_service(c.name), c.answer) << utf8(c.name);
+    }
+}
+
+TEST_F(TunnelService, DeletedServiceIsMissing)
+{
+    ASSERT_TRUE(::DeleteService(service_));
+    ::CloseServiceHandle(service_);
+    service_ = nullptr;
+    EXPECT_EQ(query_service(tunnel_service_name(L"brenx-test")), ServiceAnswer::missing);
 }
 
 TEST(Admin, LookedUpCheckAgreesWithTheShell)

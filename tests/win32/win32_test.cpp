@@ -4,6 +4,7 @@
 
 #include "brenx/platform/win32/admin.h"
 #include "brenx/platform/win32/command_line.h"
+#include "brenx/platform/win32/icu.h"
 #include "brenx/platform/win32/process.h"
 #include "brenx/platform/win32/services.h"
 #include "support/utf8.h"
@@ -16,6 +17,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 using namespace brenx::win32;
@@ -183,6 +185,91 @@ TEST_F(TunnelService, DeletedServiceIsMissing)
     ::CloseServiceHandle(service_);
     service_ = nullptr;
     EXPECT_EQ(query_service(tunnel_service_name(L"brenx-test")), ServiceAnswer::missing);
+}
+
+namespace fake_icu {
+
+constexpr int OVERFLOW_STATUS = 15;
+int open_status = 0;
+int transform_status = 0;
+
+void* open(const char16_t*, std::int32_t, int, const char16_t*, std::int32_t, void*, int* status)
+{
+    static int transliterator;
+    *status = open_status;
+    return open_status == 0 ? &transliterator : nullptr;
+}
+
+// Doubles every character, in place as ICU works: a result that does not fit leaves the buffer spoilt and
+// reports the length it needs.
+void transform(const void*, char16_t* text, std::int32_t* length, std::int32_t capacity, std::int32_t,
+               std::int32_t* limit, int* status)
+{
+    std::u16string result;
+    for (std::int32_t i = 0; i < *length; ++i) {
+        result.append(2, text[i]);
+    }
+    const auto needed = static_cast<std::int32_t>(result.size());
+    std::fill(text, text + capacity, u'?');
+    *length = needed;
+    *limit = needed;
+    if (transform_status != 0) {
+        *status = transform_status;
+    } else if (needed > capacity) {
+        *status = OVERFLOW_STATUS;
+    } else {
+        std::copy(result.begin(), result.end(), text);
+        *status = 0;
+    }
+}
+
+void close(void*) {}
+
+} // namespace fake_icu
+
+TEST(Icu, TransliterationStartsAgainFromTheTextWhenItGrows)
+{
+    struct Case {
+        int open_status;
+        int transform_status;
+        std::u16string text;
+        std::optional<std::u16string> result;
+    };
+    const Case cases[] = {
+        {0, 0, u"ab\u4eac", u"aabb\u4eac\u4eac"},
+        {0, 0, u"", u""},
+        {1, 0, u"ab", std::nullopt},
+        {0, 1, u"ab", std::nullopt},
+    };
+    const IcuFunctions icu{fake_icu::open, fake_icu::transform, fake_icu::close};
+    for (const Case& c : cases) {
+        fake_icu::open_status = c.open_status;
+        fake_icu::transform_status = c.transform_status;
+        EXPECT_EQ(transliterate(icu, u"Any-Latin; Latin-ASCII", c.text), c.result) << c.open_status << c.transform_status;
+    }
+}
+
+// Wine carries no ICU: a DLL of that name beside the program must not be taken for it, one in the system
+// folder must. The stand-in turns letters into capitals.
+TEST(Icu, LoadedFromTheSystemFolderOnly)
+{
+    const auto stand_in_used = [] {
+        const std::optional<IcuFunctions> icu = load_system_icu();
+        return icu && transliterate(*icu, u"x", u"abc") == u"ABC";
+    };
+    ASSERT_EQ(::GetFileAttributesW(beside_tests(L"icu.dll").c_str()) != INVALID_FILE_ATTRIBUTES, true);
+    EXPECT_FALSE(stand_in_used());
+
+    std::wstring system_folder(MAX_PATH, L'\0');
+    system_folder.resize(::GetSystemDirectoryW(system_folder.data(), MAX_PATH));
+    const std::wstring system_icu = system_folder + L"\\icu.dll";
+    ASSERT_EQ(::GetFileAttributesW(system_icu.c_str()), INVALID_FILE_ATTRIBUTES) << "this system has an ICU";
+    ASSERT_TRUE(::CopyFileW(beside_tests(L"icu.dll").c_str(), system_icu.c_str(), TRUE));
+    EXPECT_TRUE(stand_in_used());
+
+    // Gone again, so that nothing run later in this system takes the stand-in for ICU.
+    ::FreeLibrary(::GetModuleHandleW(system_icu.c_str()));
+    EXPECT_TRUE(::DeleteFileW(system_icu.c_str())) << ::GetLastError();
 }
 
 TEST(Admin, LookedUpCheckAgreesWithTheShell)

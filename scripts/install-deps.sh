@@ -24,12 +24,15 @@ windows_qt_packages=(
     g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
 )
 
+# The Windows checks under Wine: a desktop to click in (xdotool, xwininfo).
+windows_check_packages=(xdotool x11-utils)
+
 # wg-quick sets a tunnel's DNS servers through resolvconf; a system that has one keeps its own.
 command -v resolvconf >/dev/null || test_packages+=(openresolv)
 
 case "${1:-}" in
 run) wanted=("${run_packages[@]}") ;;
-test) wanted=("${test_packages[@]}" "${windows_qt_packages[@]}") ;;
+test) wanted=("${test_packages[@]}" "${windows_qt_packages[@]}" "${windows_check_packages[@]}") ;;
 windows-qt) wanted=("${windows_qt_packages[@]}") ;;
 *) echo "usage: $0 run|test|windows-qt" >&2; exit 2 ;;
 esac

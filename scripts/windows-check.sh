@@ -4,7 +4,8 @@
 #  - the model's tests and the plain Win32 functions' tests (GoogleTest);
 #  - the Qt test suites that do not need Linux programs (QtTest);
 #  - brenx.exe as installed, driving stand-ins of the WireGuard client (tests/windows/desktop_run.sh),
-#    which leaves a screenshot in build/windows/artefacts.
+#    which leaves a screenshot in build/windows/artefacts;
+#  - the setup program: made, installed silently, started, uninstalled (tests/windows/installer_run.sh).
 # Ends with "windows: N passed, M failed". Where Wine cannot run, it says why and counts itself skipped,
 # except in CI (CI=true), where that is a failure.
 set -euo pipefail
@@ -87,7 +88,7 @@ runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.d
 read -r passed failed <"$work/counts"
 wine_session_end
 
-for check in desktop_run; do
+for check in desktop_run installer_run; do
     echo "== $check"
     if tests/windows/$check.sh "$build" "$artefacts"; then
         passed=$((passed + 1))

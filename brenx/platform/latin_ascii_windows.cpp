@@ -2,6 +2,8 @@
 
 #include "brenx/platform/win32/icu.h"
 
+#include <memory>
+
 namespace brenx {
 
 namespace {
@@ -19,13 +21,22 @@ QString without_combining_marks(const QString& text)
     return result;
 }
 
+std::unique_ptr<win32::IcuTransliterator> open_system_transliterator()
+{
+    const std::optional<win32::IcuFunctions> icu = win32::load_system_icu();
+    if (!icu) {
+        return nullptr;
+    }
+    return std::make_unique<win32::IcuTransliterator>(*icu, u"Any-Latin; Latin-ASCII");
+}
+
 } // namespace
 
 QString to_latin_ascii(const QString& text)
 {
-    static const std::optional<win32::IcuFunctions> icu = win32::load_system_icu();
-    if (icu) {
-        if (const auto result = win32::transliterate(*icu, u"Any-Latin; Latin-ASCII", text.toStdU16String())) {
+    static const std::unique_ptr<win32::IcuTransliterator> transliterator = open_system_transliterator();
+    if (transliterator) {
+        if (const auto result = transliterator->transliterate(text.toStdU16String())) {
             return QString::fromStdU16String(*result);
         }
     }

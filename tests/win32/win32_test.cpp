@@ -245,7 +245,9 @@ TEST(Icu, TransliterationStartsAgainFromTheTextWhenItGrows)
     for (const Case& c : cases) {
         fake_icu::open_status = c.open_status;
         fake_icu::transform_status = c.transform_status;
-        EXPECT_EQ(transliterate(icu, u"Any-Latin; Latin-ASCII", c.text), c.result) << c.open_status << c.transform_status;
+        const IcuTransliterator transliterator(icu, u"Any-Latin; Latin-ASCII");
+        EXPECT_EQ(transliterator.is_open(), c.open_status == 0);
+        EXPECT_EQ(transliterator.transliterate(c.text), c.result) << c.open_status << c.transform_status;
     }
 }
 
@@ -255,7 +257,7 @@ TEST(Icu, LoadedFromTheSystemFolderOnly)
 {
     const auto stand_in_used = [] {
         const std::optional<IcuFunctions> icu = load_system_icu();
-        return icu && transliterate(*icu, u"x", u"abc") == u"ABC";
+        return icu && IcuTransliterator(*icu, u"x").transliterate(u"abc") == u"ABC";
     };
     ASSERT_EQ(::GetFileAttributesW(beside_tests(L"icu.dll").c_str()) != INVALID_FILE_ATTRIBUTES, true);
     EXPECT_FALSE(stand_in_used());

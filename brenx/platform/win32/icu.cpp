@@ -21,33 +21,6 @@ Function find(HMODULE library, const char* name)
     return reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(library, name)));
 }
 
-class Transliterator {
-public:
-    Transliterator(const IcuFunctions& icu, std::u16string_view id) : icu_(icu)
-    {
-        int status = U_ZERO_ERROR;
-        handle_ = icu.utrans_openU(id.data(), static_cast<std::int32_t>(id.size()), UTRANS_FORWARD, nullptr, 0, nullptr,
-                                   &status);
-        if (failed(status) && handle_ != nullptr) {
-            icu.utrans_close(handle_);
-            handle_ = nullptr;
-        }
-    }
-    Transliterator(const Transliterator&) = delete;
-    Transliterator& operator=(const Transliterator&) = delete;
-    ~Transliterator()
-    {
-        if (handle_ != nullptr) {
-            icu_.utrans_close(handle_);
-        }
-    }
-    const void* get() const { return handle_; }
-
-private:
-    const IcuFunctions& icu_;
-    void* handle_ = nullptr;
-};
-
 } // namespace
 
 std::optional<IcuFunctions> load_system_icu()
@@ -70,10 +43,27 @@ std::optional<IcuFunctions> load_system_icu()
     return std::nullopt;
 }
 
-std::optional<std::u16string> transliterate(const IcuFunctions& icu, std::u16string_view id, std::u16string_view text)
+IcuTransliterator::IcuTransliterator(const IcuFunctions& icu, std::u16string_view id) : icu_(icu)
 {
-    const Transliterator transliterator(icu, id);
-    if (transliterator.get() == nullptr) {
+    int status = U_ZERO_ERROR;
+    handle_ = icu_.utrans_openU(id.data(), static_cast<std::int32_t>(id.size()), UTRANS_FORWARD, nullptr, 0, nullptr,
+                                &status);
+    if (failed(status) && handle_ != nullptr) {
+        icu_.utrans_close(handle_);
+        handle_ = nullptr;
+    }
+}
+
+IcuTransliterator::~IcuTransliterator()
+{
+    if (handle_ != nullptr) {
+        icu_.utrans_close(handle_);
+    }
+}
+
+std::optional<std::u16string> IcuTransliterator::transliterate(std::u16string_view text) const
+{
+    if (handle_ == nullptr) {
         return std::nullopt;
     }
     // The text is changed in place. A result longer than the buffer leaves the buffer spoilt and reports
@@ -85,8 +75,8 @@ std::optional<std::u16string> transliterate(const IcuFunctions& icu, std::u16str
         std::int32_t length = static_cast<std::int32_t>(text.size());
         std::int32_t limit = length;
         int status = U_ZERO_ERROR;
-        icu.utrans_transUChars(transliterator.get(), buffer.data(), &length, static_cast<std::int32_t>(capacity), 0,
-                               &limit, &status);
+        icu_.utrans_transUChars(handle_, buffer.data(), &length, static_cast<std::int32_t>(capacity), 0, &limit,
+                                &status);
         if (status == U_BUFFER_OVERFLOW_ERROR && static_cast<std::size_t>(length) > capacity) {
             capacity = static_cast<std::size_t>(length);
             continue;

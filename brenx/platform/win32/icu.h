@@ -27,8 +27,23 @@ struct IcuFunctions {
 // The functions of the system's ICU; none when the system has no ICU.
 std::optional<IcuFunctions> load_system_icu();
 
-// `text` through ICU's transliterator `id` (such as "Any-Latin; Latin-ASCII"); none when ICU cannot open
-// the transliterator or fails.
-std::optional<std::u16string> transliterate(const IcuFunctions& icu, std::u16string_view id, std::u16string_view text);
+// One of ICU's transliterators (such as "Any-Latin; Latin-ASCII"), opened once, since opening one builds
+// its rules.
+class IcuTransliterator {
+public:
+    IcuTransliterator(const IcuFunctions& icu, std::u16string_view id);
+    IcuTransliterator(const IcuTransliterator&) = delete;
+    IcuTransliterator& operator=(const IcuTransliterator&) = delete;
+    ~IcuTransliterator();
+
+    // False when ICU could not open it.
+    bool is_open() const { return handle_ != nullptr; }
+    // `text` transliterated; none when it is not open or ICU fails.
+    std::optional<std::u16string> transliterate(std::u16string_view text) const;
+
+private:
+    IcuFunctions icu_;
+    void* handle_ = nullptr;
+};
 
 } // namespace brenx::win32

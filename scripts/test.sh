@@ -49,11 +49,11 @@ if ! scripts/windows-check.sh 2>&1 | tee "$root/build/windows.log"; then
     status=1
 fi
 # Its closing line counts every test run under Wine; without one (it broke off) it counts as one failure.
-windows_line=$(grep -E '^windows: [0-9]+ passed, [0-9]+ failed$' "$root/build/windows.log" | tail -n 1 || true)
+windows_line=$(grep -a -E '^windows: [0-9]+ passed, [0-9]+ failed$' "$root/build/windows.log" | tail -n 1 || true)
 if [ -n "$windows_line" ]; then
     passed=$((passed + $(sed -E 's/^windows: ([0-9]+) passed.*/\1/' <<<"$windows_line")))
     failed=$((failed + $(sed -E 's/.* ([0-9]+) failed$/\1/' <<<"$windows_line")))
-elif ! grep -q '^windows: skipped' "$root/build/windows.log"; then
+elif ! grep -a -q '^windows: skipped' "$root/build/windows.log"; then
     failed=$((failed + 1))
 fi
 echo "== Windows part: $((SECONDS - windows_started)) s"

@@ -13,7 +13,8 @@ build=$root/build/windows
 stage=$build/stage
 generated=$build/installer
 
-scripts/windows-build.sh >"$build.log" 2>&1 || { cat "$build.log"; exit 1; }
+mkdir -p "$generated"
+scripts/windows-build.sh >"$generated/build.log" 2>&1 || { cat "$generated/build.log"; exit 1; }
 
 # NSIS paths are Windows paths below $INSTDIR.
 windows_path() { tr / '\\' <<<"$1"; }

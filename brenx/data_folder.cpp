@@ -1,7 +1,5 @@
 #include "brenx/data_folder.h"
 
-#include <QDir>
-
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -24,7 +22,7 @@ QString error_text(const std::error_code& error)
 
 QString TMP_DIR()
 {
-    return QDir::homePath() + "/.brenx/";
+    return home_folder() + "/.brenx/";
 }
 
 bool ensure_data_folder(QString* error)

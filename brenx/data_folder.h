@@ -7,9 +7,14 @@
 
 namespace brenx {
 
-// "~/.brenx/" with "~" expanded; ends with a separator, file names are appended to it. Read from the
-// environment on every call, so tests can point HOME elsewhere.
+// "~/.brenx/" with "~" expanded; ends with a separator, file names are appended to it. Asked on every
+// call, so tests can point it elsewhere.
 QString TMP_DIR();
+
+// The user's home folder. Defined in a file of its own (home_folder.cpp) that the program links; the
+// tests link their own definition, which points at a temporary folder, so nothing outside the program
+// can redirect it.
+QString home_folder();
 
 // Creates the data folder owner-only when it is missing. On failure returns false and puts the system's
 // reason into `error`.

@@ -31,13 +31,17 @@ windows_qt_packages=(
     g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
 )
 
+# The Windows checks under Wine: a desktop to click in (xdotool, xwininfo), the setup program's compiler,
+# and Wine's 32-bit part, since NSIS makes 32-bit setup programs.
+windows_check_packages=(xdotool x11-utils nsis wine32:i386)
+
 # wg-quick sets a tunnel's DNS servers through resolvconf; a system that has one keeps its own.
 command -v resolvconf >/dev/null || test_packages+=(openresolv)
 
 case "${1:-}" in
 run) wanted=("${run_packages[@]}") ;;
 package) wanted=("${package_packages[@]}") ;;
-test) wanted=("${test_packages[@]}" "${windows_qt_packages[@]}") ;;
+test) wanted=("${test_packages[@]}" "${windows_qt_packages[@]}" "${windows_check_packages[@]}") ;;
 windows-qt) wanted=("${windows_qt_packages[@]}") ;;
 *) echo "usage: $0 run|package|test|windows-qt" >&2; exit 2 ;;
 esac
@@ -53,5 +57,8 @@ done
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 echo "Installing: ${missing[*]}"
+if [[ " ${missing[*]}" == *:i386* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    "${sudo[@]}" dpkg --add-architecture i386
+fi
 "${sudo[@]}" apt-get update -qq
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

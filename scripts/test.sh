@@ -43,13 +43,20 @@ build_and_test() {
 build_and_test qt6 -DBRENX_QT_MAJOR=6
 build_and_test qt5 -DBRENX_QT_MAJOR=5 -DBRENX_BUILD_BENCH=OFF
 
-echo "== Windows: compile check and tests under Wine"
-if ! scripts/windows-check.sh "$root/build/qt6/brenx/generated" 2>&1 | tee "$root/build/windows.log"; then
+echo "== Windows: built against Qt for Windows, run under Wine"
+windows_started=$SECONDS
+if ! scripts/windows-check.sh 2>&1 | tee "$root/build/windows.log"; then
     status=1
+fi
+# Its closing line counts every test run under Wine; without one (it broke off) it counts as one failure.
+windows_line=$(grep -a -E '^windows: [0-9]+ passed, [0-9]+ failed$' "$root/build/windows.log" | tail -n 1 || true)
+if [ -n "$windows_line" ]; then
+    passed=$((passed + $(sed -E 's/^windows: ([0-9]+) passed.*/\1/' <<<"$windows_line")))
+    failed=$((failed + $(sed -E 's/.* ([0-9]+) failed$/\1/' <<<"$windows_line")))
+elif ! grep -a -q '^windows: skipped' "$root/build/windows.log"; then
     failed=$((failed + 1))
 fi
-windows_passed=$(awk '/^\[  PASSED  \] [0-9]+ test/ { sum += $4 } END { print sum + 0 }' "$root/build/windows.log")
-passed=$((passed + windows_passed))
+echo "== Windows part: $((SECONDS - windows_started)) s"
 
 # Runs after both ctest runs: their end-to-end tests install the helper and its polkit action for their
 # run, and the package brings the same action; each puts back what it replaced.

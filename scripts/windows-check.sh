@@ -1,47 +1,99 @@
 #!/usr/bin/env bash
-# The Windows side without a Windows machine:
-#  1. every source of the application that a Windows build compiles is compiled with MinGW-w64 against the
-#     installed Qt 6 headers (syntax and types only: there is no Windows Qt here to link with);
-#  2. the model's tests and the tests of the plain Win32 functions are cross-built and run under Wine, in a
-#     fresh prefix that is removed afterwards.
-# Usage: windows-check.sh GENERATED_DIR   (the folder holding brenx/product.h of a configured build)
+# The Windows side on this Linux machine: builds brenx.exe and its tests for Windows against Qt built for
+# Windows (scripts/windows-build.sh) and runs them under Wine on Xvfb:
+#  - the model's tests and the plain Win32 functions' tests (GoogleTest);
+#  - the Qt test suites that do not need Linux programs (QtTest);
+#  - brenx.exe as installed, driving stand-ins of the WireGuard client (tests/windows/desktop_run.sh),
+#    which leaves a screenshot in build/windows/artefacts;
+#  - the setup program: made, installed silently, started, uninstalled (tests/windows/installer_run.sh).
+# Ends with "windows: N passed, M failed". Where Wine cannot run, it says why and counts itself skipped,
+# except in CI (CI=true), where that is a failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-generated=$1
-cxx=x86_64-w64-mingw32-g++-posix
-qt=$(dirname "$(find /usr/include -maxdepth 3 -type d -name QtCore -path '*qt6*' | head -n 1)")
-work=$(mktemp -d)
-export WINEPREFIX="$work/wine" WINEDEBUG=-all
-# The programs link MinGW's C++ runtime and thread library as DLLs (posix-thread variant).
-export WINEPATH="Z:$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll | xargs dirname);Z:/usr/x86_64-w64-mingw32/lib"
-cleanup() {
-    wineserver -k 2>/dev/null || true
-    rm -rf "$work"
+build=$root/build/windows
+source scripts/wine-session.sh
+
+passed=0
+failed=0
+finish() {
+    echo "windows: $passed passed, $failed failed"
+    [ "$failed" -eq 0 ]
+    exit
 }
-trap cleanup EXIT
 
-echo "== Windows compile check against the Qt headers in $qt"
-mkdir -p "$work/icu"
-ln -s /usr/include/unicode "$work/icu/unicode"
-checked=0
-for source in brenx/*.cpp brenx/platform/*.cpp; do
-    case $source in *_linux.cpp | *process_qt.cpp) continue ;; esac
-    "$cxx" -std=c++20 -fsyntax-only -Wall -Wextra -Wpedantic -Werror -Wno-attributes -DQT_NO_KEYWORDS \
-        -I. -I"$generated" -isystem "$work/icu" -isystem "$qt" -isystem "$qt/QtCore" -isystem "$qt/QtGui" \
-        -isystem "$qt/QtWidgets" -isystem "$qt/QtNetwork" -isystem "$qt/QtSvg" "$source"
-    checked=$((checked + 1))
+reason=$(wine_unavailable)
+if [ -n "$reason" ]; then
+    if [ "${CI:-}" = true ]; then
+        echo "Windows checks cannot run: $reason"
+        failed=1
+        finish
+    fi
+    echo "windows: skipped ($reason)"
+    exit 0
+fi
+
+scripts/windows-build.sh
+qt=$(scripts/windows-qt.sh --prefix)
+artefacts=$build/artefacts
+mkdir -p "$artefacts"
+
+# Adds a run's counts from its output: GoogleTest's summary lines, QtTest's totals; a run that printed
+# neither (it crashed, or was cut off) counts as one failure.
+count() {
+    local log=$1 ok bad
+    ok=$(sed -nE 's/^\[  PASSED  \] ([0-9]+) tests?\..*/\1/p; s/^Totals: ([0-9]+) passed.*/\1/p' "$log" | awk '{s += $1} END {print s + 0}')
+    bad=$(sed -nE 's/^\[  FAILED  \] ([0-9]+) tests?, listed below.*/\1/p; s/^Totals: [0-9]+ passed, ([0-9]+) failed.*/\1/p' "$log" |
+        awk '{s += $1} END {print s + 0}')
+    if [ "$ok" -eq 0 ] && [ "$bad" -eq 0 ]; then
+        bad=1
+    fi
+    passed=$((passed + ok))
+    failed=$((failed + bad))
+}
+
+# One test program under Wine, bounded; LOG is where its results are (its output, or a file it writes).
+# They are shown and counted; a non-zero exit without a failure counted in them is one failure.
+run_counted() {
+    local log=$1 before=$failed status=0
+    shift
+    echo "== under Wine: ${1#"$build"/}"
+    bounded 600 wine "$@" >"$work/output" 2>&1 || status=$?
+    [ -s "$log" ] || log=$work/output
+    tr -d '\r' <"$log" | grep -v '^PASS   :' || true
+    count "$log"
+    if [ "$status" -ne 0 ] && [ "$failed" -eq "$before" ]; then
+        echo "exit status $status"
+        failed=$((failed + 1))
+    fi
+}
+
+trap wine_session_end EXIT
+wine_session_begin
+work=$wine_session_dir
+# The test programs find the MinGW runtime and Qt's libraries and plugins where they were built (the
+# installed program, below, finds them beside itself).
+runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
+(
+    export WINEPATH="Z:$runtime;Z:/usr/x86_64-w64-mingw32/lib;Z:$qt/bin" QT_PLUGIN_PATH="Z:$qt/plugins"
+    for gtest in vantrel/vantrel_tests win32/win32_tests; do
+        run_counted "$work/output" "$build/tests/$gtest.exe" --gtest_brief=1
+    done
+    # QtTest's results go to a file: its standard output does not reach a console under Wine.
+    for suite in tst_toggle_button tst_conf_manager tst_main_window tst_tunnel_switching tst_transliterate; do
+        run_counted "$work/$suite.txt" "$build/tests/brenx/$suite.exe" -o "Z:$work/$suite.txt,txt"
+    done
+    echo "$passed $failed" >"$work/counts"
+)
+read -r passed failed <"$work/counts"
+wine_session_end
+
+for check in desktop_run installer_run; do
+    echo "== $check"
+    if tests/windows/$check.sh "$build" "$artefacts"; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
+    fi
 done
-echo "$checked sources compile for Windows"
-
-echo "== cross-building the Windows tests"
-cmake -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-posix.cmake" -DBRENX_BUILD_APP=OFF \
-    -DBRENX_BUILD_BENCH=OFF -DBRENX_WERROR=ON >/dev/null
-cmake --build build/windows -j "$(nproc)"
-
-status=0
-for test in build/windows/tests/vantrel/vantrel_tests.exe build/windows/tests/win32/win32_tests.exe; do
-    echo "== under Wine: $test"
-    timeout 600 wine "$test" --gtest_brief=1 || status=1
-done
-exit $status
+finish

@@ -33,8 +33,7 @@ public:
     virtual CommandResult list_running() = 0;
     // Whether the tunnel of that name is installed.
     virtual bool service_exists(const QString& tunnel_name) = 0;
-    // Runs the uninstall with elevation and waits for its end; where the elevation may wait on the user,
-    // only within a time limit.
+    // Stops the tunnel with elevation and waits for it, bounded.
     virtual CommandResult elevated_uninstall(const QString& tunnel_name) = 0;
     // Starts watching a running tunnel's state; it ends when the returned watch is destroyed.
     virtual std::unique_ptr<StatusWatch> watch_status(const QString& tunnel_name) = 0;

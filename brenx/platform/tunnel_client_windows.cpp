@@ -6,7 +6,10 @@
 #include "brenx/platform/win32/admin.h"
 #include "brenx/platform/win32/command_line.h"
 #include "brenx/platform/wg_exe_watch_windows.h"
+#include "brenx/platform/win32/process.h"
 #include "brenx/platform/win32/services.h"
+
+#include <QDir>
 
 namespace brenx {
 
@@ -16,11 +19,16 @@ const QString CLIENT_FOLDER = "C:\\Program Files\\BRENX\\WireGuard\\";
 const QString wireguard_exe = CLIENT_FOLDER + "wireguard.exe";
 const QString wg_exe = CLIENT_FOLDER + "wg.exe";
 
+// Long enough for the elevation prompt and the client's own stop; short enough that a client that hangs
+// does not keep the closing window open for good.
+constexpr unsigned long ELEVATED_TIME_LIMIT_MS = 30'000;
+
 class WindowsTunnelClient final : public TunnelClient {
 public:
     CommandResult install(const QString& config_path) override
     {
-        return run_program(wireguard_exe, {"/installtunnelservice", config_path});
+        // The client takes the path in Windows' own form: drive letter and backslashes.
+        return run_program(wireguard_exe, {"/installtunnelservice", QDir::toNativeSeparators(config_path)});
     }
 
     CommandResult uninstall(const QString& tunnel_name) override
@@ -32,14 +40,25 @@ public:
 
     bool service_exists(const QString& tunnel_name) override
     {
-        return win32::service_exists(("WireGuardTunnel" + tunnel_name).toStdWString());
+        const std::wstring service = win32::tunnel_service_name(tunnel_name.toStdWString());
+        return win32::query_service(service) == win32::ServiceAnswer::exists;
     }
 
     CommandResult elevated_uninstall(const QString& tunnel_name) override
     {
-        const std::wstring parameters = win32::join_arguments({L"/uninstalltunnelservice", tunnel_name.toStdWString()});
-        if (!win32::shell_execute_elevated(wireguard_exe.toStdWString(), parameters)) {
-            return CommandResult::failure(wireguard_exe + ": the elevated start was refused");
+        const QString parameters = "/uninstalltunnelservice " + QString::fromStdWString(win32::quote_argument(tunnel_name.toStdWString()));
+        const win32::ElevatedOutcome outcome
+            = win32::run_elevated(wireguard_exe.toStdWString(), parameters.toStdWString(), ELEVATED_TIME_LIMIT_MS);
+        const QString command = wireguard_exe + " " + parameters + " (elevated)";
+        if (!outcome.started) {
+            return CommandResult::failure(command + ": " + QString::fromStdWString(win32::error_text(outcome.start_error)));
+        }
+        if (!outcome.ended) {
+            return CommandResult::failure(command + ": did not end within "
+                                          + QString::number(ELEVATED_TIME_LIMIT_MS / 1000) + " s");
+        }
+        if (outcome.exit_code != 0) {
+            return CommandResult::failure(command + ": exit status " + QString::number(outcome.exit_code));
         }
         return CommandResult::success();
     }

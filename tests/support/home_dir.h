@@ -1,8 +1,10 @@
 #pragma once
 
-// Points HOME at a fresh temporary folder with an empty data folder, so tests never touch the real one.
+// Points the program's home folder at a fresh temporary folder with an empty data folder, so tests never
+// touch the real one.
 
 #include "brenx/data_folder.h"
+#include "support/home_folder.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -13,12 +15,12 @@ namespace test_support {
 
 class HomeDir {
 public:
-    HomeDir() : saved_(qgetenv("HOME"))
+    HomeDir()
     {
-        qputenv("HOME", dir_.path().toUtf8());
+        test_support::set_home_folder(dir_.path());
         QDir().mkpath(brenx::TMP_DIR());
     }
-    ~HomeDir() { qputenv("HOME", saved_); }
+    ~HomeDir() { test_support::set_home_folder({}); }
     HomeDir(const HomeDir&) = delete;
     HomeDir& operator=(const HomeDir&) = delete;
 
@@ -33,7 +35,6 @@ public:
 
 private:
     QTemporaryDir dir_;
-    QByteArray saved_;
 };
 
 inline const QByteArray VALID_CONFIG = "[Interface]\nPrivateKey = k\nAddress = 10.0.0.2/32\n\n[Peer]\nPublicKey = p\n"

@@ -1,5 +1,6 @@
 // A child for the Win32 tests: writes each argument it received, as the C runtime and CommandLineToArgvW
-// split its command line, in UTF-8 on a line of its own, then exits with the status given by ARGV_ECHO_EXIT.
+// split its command line, in UTF-8 on a line of its own, waits ARGV_ECHO_SLEEP_MS milliseconds when set,
+// then exits with the status given by ARGV_ECHO_EXIT.
 
 #include <windows.h>
 
@@ -20,6 +21,10 @@ int main()
         std::printf("%s\n", text.c_str());
     }
     ::LocalFree(words);
+    std::fflush(stdout);
+    if (const char* sleep = std::getenv("ARGV_ECHO_SLEEP_MS")) {
+        ::Sleep(static_cast<DWORD>(std::atoi(sleep)));
+    }
     const char* code = std::getenv("ARGV_ECHO_EXIT");
     return code != nullptr ? std::atoi(code) : 0;
 }

@@ -4,19 +4,26 @@
 
 namespace brenx::win32 {
 
-bool service_exists(const std::wstring& name)
+std::wstring tunnel_service_name(const std::wstring& tunnel_name)
+{
+    return L"WireGuardTunnel$" + tunnel_name;
+}
+
+ServiceAnswer query_service(const std::wstring& name)
 {
     SC_HANDLE manager = ::OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
     if (manager == nullptr) {
-        return false;
+        return ServiceAnswer::unknown;
     }
     SC_HANDLE service = ::OpenServiceW(manager, name.c_str(), SERVICE_QUERY_STATUS);
-    const bool exists = service != nullptr || ::GetLastError() != ERROR_SERVICE_DOES_NOT_EXIST;
+    ServiceAnswer answer = ServiceAnswer::exists;
     if (service != nullptr) {
         ::CloseServiceHandle(service);
+    } else {
+        answer = ::GetLastError() == ERROR_SERVICE_DOES_NOT_EXIST ? ServiceAnswer::missing : ServiceAnswer::unknown;
     }
     ::CloseServiceHandle(manager);
-    return exists;
+    return answer;
 }
 
 } // namespace brenx::win32

@@ -1,0 +1,12 @@
+#include "brenx/data_folder.h"
+
+#include <QDir>
+
+namespace brenx {
+
+QString home_folder()
+{
+    return QDir::homePath();
+}
+
+} // namespace brenx

@@ -158,7 +158,7 @@ std::vector<std::string> checked_items(const Allowed& allowed, const vantrel::Va
 {
     std::vector<std::string> items = item_texts(value);
     if (allowed.shape == Shape::keepalive && items.size() == 1 && equal_ignoring_case(items.front(), "off")) {
-        items.front() = "0";
+        items.assign(1, std::string("0"));
     }
     if (items.empty() || (items.size() > 1 && !is_list(allowed.shape))) {
         throw RuleError(where + std::string(allowed.key) + " must hold one value");
@@ -317,7 +317,10 @@ std::string render(const CheckedConfiguration& configuration)
         for (const Setting& setting : section.settings) {
             text += setting.key + " = ";
             for (std::size_t i = 0; i < setting.items.size(); ++i) {
-                text += (i > 0 ? ", " : "") + setting.items[i];
+                if (i > 0) {
+                    text += ", ";
+                }
+                text += setting.items[i];
             }
             text += '\n';
         }

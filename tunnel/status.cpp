@@ -36,7 +36,10 @@ std::optional<Number> number(std::string_view text)
 template <typename Each>
 bool for_each_peer(std::string_view output, std::size_t count, Each&& each)
 {
-    for (const std::string_view line : fields(output, '\n')) {
+    for (std::string_view line : fields(output, '\n')) {
+        if (line.ends_with('\r')) {
+            line.remove_suffix(1); // Windows' programs end their lines in CR LF
+        }
         if (line.empty()) {
             continue;
         }

@@ -39,6 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShowCase{"several peers: latest handshake, sums", A + "\t1765790000\n" + B + "\t1765790042\n",
                  A + "\t100\t200\n" + B + "\t1\t2\n", TunnelStatus{1765790042, 101, 202}},
         ShowCase{"no peers", "", "", TunnelStatus{}},
+        ShowCase{"CR LF line ends", A + "\t1765790000\r\n", A + "\t1\t2\r\n", TunnelStatus{1765790000, 1, 2}},
         ShowCase{"malformed handshake", A + "\tsoon\n", A + "\t1\t2\n", std::nullopt},
         ShowCase{"missing field", A + "\t0\n", A + "\t1\n", std::nullopt},
         ShowCase{"extra field", A + "\t0\t9\n", A + "\t1\t2\n", std::nullopt},

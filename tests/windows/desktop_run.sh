@@ -4,7 +4,8 @@
 # user with xdotool:
 #   - at start, of the running tunnels alpha (a file of the data folder) and other, alpha is stopped;
 #   - a click on alpha's switch installs alpha from its file's full Windows path;
-#   - a click on beta's switch uninstalls alpha, then installs beta (screenshot here);
+#   - a click on beta's switch uninstalls alpha, then installs beta, whose status is then watched through
+#     wg.exe (screenshot here);
 #   - closing the window with Yes uninstalls beta, and the program ends; other still runs.
 # Usage: desktop_run.sh BUILD_DIR ARTEFACT_DIR   (BUILD_DIR of scripts/windows-build.sh)
 set -euo pipefail
@@ -35,10 +36,15 @@ fail() {
     exit 1
 }
 
-# Waits until the record holds COUNT lines.
+# The record without the status watch's calls, which come every two seconds while a tunnel runs.
+commands() {
+    tr -d '\r' <"$record" 2>/dev/null | grep -v -E '^wg\.exe show [a-z]+ (latest-handshakes|transfer) -> 0$' || true
+}
+
+# Waits until the record holds COUNT commands.
 await_record() {
     local count=$1 waited=0
-    while [ "$(wc -l <"$record" 2>/dev/null || echo 0)" -lt "$count" ]; do
+    while [ "$(commands | wc -l)" -lt "$count" ]; do
         [ $waited -lt 300 ] || fail "the client was not called (waited for call $count)"
         sleep 0.1
         waited=$((waited + 1))
@@ -84,7 +90,7 @@ click "${ALPHA_SWITCH[@]}"
 await_record 3
 click "${BETA_SWITCH[@]}"
 await_record 5
-sleep 1 # the knob's animation
+sleep 3 # the knob's animation, and the running tunnel's first status
 import -window root -crop "240x350+$X+$Y" "$artefacts/brenx-wine.png"
 
 click "${CLOSE_BUTTON[@]}"
@@ -110,8 +116,9 @@ wireguard.exe /installtunnelservice $data_folder_windows\\alpha.conf -> 0
 wireguard.exe /uninstalltunnelservice alpha -> 0
 wireguard.exe /installtunnelservice $data_folder_windows\\beta.conf -> 0
 wireguard.exe /uninstalltunnelservice beta -> 0"
-actual=$(tr -d '\r' <"$record" | grep -v -E '^wireguard\.exe /uninstalltunnelservice [a-z]+ -> 1 \(The specified service does not exist' || true)
+actual=$(commands | grep -v -E '^wireguard\.exe /uninstalltunnelservice [a-z]+ -> 1 \(The specified service does not exist' || true)
 [ "$actual" = "$expected" ] || fail "the client was not called as expected"
+grep -q -E '^wg\.exe show beta latest-handshakes -> 0' "$record" || fail "the running tunnel's status was not watched"
 diagnostics=$(tr -d '\r' <"$work/brenx.out")
 [ "$diagnostics" = "$(printf "Běžící VPN tunely: ['alpha', 'other']\nVPN tunel alpha byl vypnut.")" ] ||
     fail "the start-up sweep wrote: $diagnostics"

@@ -1,5 +1,6 @@
 // Stands in for the client's wg.exe: "show interfaces" prints the names of the tunnels whose services
-// the stand-in wireguard.exe installed, separated by blanks.
+// the stand-in wireguard.exe installed, separated by blanks; "show NAME latest-handshakes" and
+// "show NAME transfer" answer for one peer that has not shaken hands yet, as for a tunnel just started.
 
 #include "standin.h"
 
@@ -32,11 +33,30 @@ std::vector<std::wstring> tunnel_services(SC_HANDLE manager)
     return names;
 }
 
+// A peer's public key as the client prints it; not a key of any configuration here.
+const char* const PEER = "xTIBA5rboUvnH4htodjb6e697QjLERt1NAB4mZqp8Dg=";
+
+[[noreturn]] void show_tunnel(const std::wstring& what)
+{
+    if (what == L"latest-handshakes") {
+        std::printf("%s\t0\n", PEER);
+    } else if (what == L"transfer") {
+        std::printf("%s\t0\t0\n", PEER);
+    } else {
+        standin::fail(PROGRAM, "usage: wg.exe show NAME latest-handshakes|transfer");
+    }
+    std::fflush(stdout);
+    standin::finish(PROGRAM, 0);
+}
+
 } // namespace
 
 int main()
 {
     const std::vector<std::wstring> arguments = standin::arguments();
+    if (arguments.size() == 3 && arguments[0] == L"show") {
+        show_tunnel(arguments[2]);
+    }
     if (arguments != std::vector<std::wstring>{L"show", L"interfaces"}) {
         standin::fail(PROGRAM, "usage: wg.exe show interfaces");
     }

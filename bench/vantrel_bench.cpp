@@ -1,6 +1,6 @@
 // Reading and parsing a server-sized configuration (10,000 peers) against the bare cost of reading the
 // same file's lines into a vector, for LF, CR and CR LF line ends; reading alone, which must cost about
-// the same for all three; parsing alone and one query.
+// the same for all three; parsing alone, building every record, and one query.
 
 #include "vantrel/vantrel.h"
 
@@ -130,7 +130,18 @@ void ParseOnly(benchmark::State& state)
     model.read_file();
     for (auto _ : state) {
         model.invalidate_data();
-        benchmark::DoNotOptimize(model.peers_view().size());
+        model.parse_lines();
+    }
+}
+
+// What the tunnel helper's rebuild asks for: every record with its details.
+void ParseAllRecordsWithDetails(benchmark::State& state)
+{
+    vantrel::Vantrel model(server_file());
+    model.read_file();
+    for (auto _ : state) {
+        model.invalidate_data();
+        benchmark::DoNotOptimize(model.get_peer_records(true, true).size());
     }
 }
 
@@ -151,6 +162,7 @@ BENCHMARK_CAPTURE(ReadOnly, lf, server_file)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ReadOnly, cr, server_file_cr)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ReadOnly, crlf, server_file_crlf)->Unit(benchmark::kMillisecond);
 BENCHMARK(ParseOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(ParseAllRecordsWithDetails)->Unit(benchmark::kMillisecond);
 BENCHMARK(QueryOnePeer)->Unit(benchmark::kMicrosecond);
 
 } // namespace

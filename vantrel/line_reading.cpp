@@ -15,6 +15,11 @@ LineParts split_parts(std::string_view line)
             hash == std::string_view::npos ? std::string_view() : value_part.substr(hash)};
 }
 
+std::string_view attribute_name(std::string_view line)
+{
+    return text::trim(line.substr(0, line.find('=')));
+}
+
 ParsedLine Vantrel::parse_line(std::string_view line)
 {
     const LineParts parts = split_parts(line);

@@ -36,6 +36,9 @@ struct LineParts {
 
 LineParts split_parts(std::string_view line);
 
+// The name part alone, for a walk that needs no more of most lines.
+std::string_view attribute_name(std::string_view line);
+
 // Hands each item of a value text to `sink`, as an Integer or a std::string: one whole number for a
 // digits-only value that fits, otherwise the comma-separated pieces, trimmed, empty ones included.
 template <typename Sink>

@@ -76,13 +76,15 @@ private:
         kind_ = name == "peer" ? SectionKind::peer : SectionKind::interface_section;
     }
 
-    // Only the key attribute's items matter to the walk; every other attribute waits for its record.
+    // Only the key attribute's items matter to the walk; every other attribute waits for its record, so
+    // of the other lines only the name is looked at.
     void note_key(std::string_view cleaned)
     {
-        const LineParts parts = split_parts(cleaned);
-        if (parts.name == keyattr_) {
-            split_value(parts.value, [&](auto&& item) { key_items_.emplace_back(std::forward<decltype(item)>(item)); });
+        if (attribute_name(cleaned) != keyattr_) {
+            return;
         }
+        split_value(split_parts(cleaned).value,
+                    [&](auto&& item) { key_items_.emplace_back(std::forward<decltype(item)>(item)); });
     }
 
     void close_section(std::size_t end_line)

@@ -36,16 +36,6 @@ public:
         return std::string_view(text_).substr(begin, ends_[i] - begin);
     }
 
-    // How often `c` occurs in all the lines together.
-    std::size_t count(char c) const
-    {
-        std::size_t n = 0;
-        for (std::size_t at = text_.find(c); at != std::string::npos; at = text_.find(c, at + 1)) {
-            ++n;
-        }
-        return n;
-    }
-
 private:
     std::string text_;
     std::vector<std::size_t> ends_; // where each line ends in text_

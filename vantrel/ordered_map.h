@@ -154,11 +154,29 @@ private:
     // Indexes the element just appended; `hash` is its key's hash when the index exists.
     void index_last(std::size_t hash)
     {
+        if (index_.empty()) {
+            if (elements_.size() > kIndexThreshold) {
+                rebuild_index();
+            }
+            return;
+        }
         // Kept at most half full, so probe runs stay short.
-        if (index_.empty() ? elements_.size() > kIndexThreshold : elements_.size() * 2 > index_.size()) {
-            rebuild_index();
-        } else if (!index_.empty()) {
-            place(hash, elements_.size() - 1);
+        if (elements_.size() * 2 > index_.size()) {
+            grow_index();
+        }
+        place(hash, elements_.size() - 1);
+    }
+
+    // Doubles the index and moves its slots over: their hashes stay valid, so no key is hashed again
+    // while a map grows one key at a time.
+    void grow_index()
+    {
+        std::vector<Slot> old(index_.size() * 2);
+        old.swap(index_);
+        for (const Slot& slot : old) {
+            if (slot.position != npos) {
+                place(slot.hash, slot.position);
+            }
         }
     }
 

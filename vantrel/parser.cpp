@@ -29,8 +29,6 @@ public:
     ParsedSections run()
     {
         const LineSnapshot& lines = result_.lines;
-        // '[' starts every header, so its count bounds the number of peers and the map is sized once.
-        result_.peers.reserve(lines.count('['));
         std::string buffer;
         for (std::size_t i = 0; i < lines.size(); ++i) {
             const std::string_view cleaned = text::clean_line(lines[i], buffer);

@@ -1,11 +1,12 @@
 // Reading and parsing a server-sized configuration (10,000 peers) against the bare cost of reading the
-// same file's lines into a vector; reading alone also with CR and CR LF line ends, which must cost about
-// the same as LF.
+// same file's lines into a vector, for LF, CR and CR LF line ends; reading alone, which must cost about
+// the same for all three; parsing alone, building every record, and one query.
 
 #include "vantrel/vantrel.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -61,29 +62,54 @@ const std::string& server_file_crlf()
     return path;
 }
 
-void BareLineRead(benchmark::State& state)
+// The floor: the file's lines read into a vector with nothing done to them.
+std::size_t read_bare_lines(const std::string& file, char line_end)
 {
-    for (auto _ : state) {
-        std::ifstream in(server_file());
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);) {
-            lines.push_back(std::move(line));
-        }
-        benchmark::DoNotOptimize(lines.data());
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line, line_end);) {
+        lines.push_back(std::move(line));
     }
+    benchmark::DoNotOptimize(lines.data());
+    return lines.size();
 }
 
-void ReadParseGetPeers(benchmark::State& state)
+std::size_t read_parse_get_peers(const std::string& file)
 {
+    vantrel::Vantrel model(file);
+    model.read_file();
+    const auto peers = model.get_peers();
+    benchmark::DoNotOptimize(peers.data());
+    return peers.size();
+}
+
+double seconds_since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Read + parse + get_peers, timed against the bare read of the same file in the same iteration, so that
+// the ratio holds under a varying machine load. The reported time is the model's; the counters give the
+// bare read's time and the ratio.
+void ReadParseGetPeers(benchmark::State& state, const std::string& (*file)(), char line_end)
+{
+    double bare_seconds = 0;
+    double model_seconds = 0;
     for (auto _ : state) {
-        vantrel::Vantrel model(server_file());
-        model.read_file();
-        const auto peers = model.get_peers();
-        benchmark::DoNotOptimize(peers.data());
-        if (peers.size() != PEERS) {
-            state.SkipWithError("wrong number of peers");
+        auto start = std::chrono::steady_clock::now();
+        const std::size_t lines = read_bare_lines(file(), line_end);
+        bare_seconds += seconds_since(start);
+        start = std::chrono::steady_clock::now();
+        const std::size_t peers = read_parse_get_peers(file());
+        const double elapsed = seconds_since(start);
+        model_seconds += elapsed;
+        state.SetIterationTime(elapsed);
+        if (lines != LINES || peers != PEERS) {
+            state.SkipWithError("wrong number of lines or peers");
         }
     }
+    state.counters["bare_ms"] = benchmark::Counter(bare_seconds * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = model_seconds / bare_seconds;
 }
 
 void ReadOnly(benchmark::State& state, const std::string& (*file)())
@@ -104,7 +130,18 @@ void ParseOnly(benchmark::State& state)
     model.read_file();
     for (auto _ : state) {
         model.invalidate_data();
-        benchmark::DoNotOptimize(model.peers_view().size());
+        model.parse_lines();
+    }
+}
+
+// What the tunnel helper's rebuild asks for: every record with its details.
+void ParseAllRecordsWithDetails(benchmark::State& state)
+{
+    vantrel::Vantrel model(server_file());
+    model.read_file();
+    for (auto _ : state) {
+        model.invalidate_data();
+        benchmark::DoNotOptimize(model.get_peer_records(true, true).size());
     }
 }
 
@@ -118,12 +155,14 @@ void QueryOnePeer(benchmark::State& state)
     }
 }
 
-BENCHMARK(BareLineRead)->Unit(benchmark::kMillisecond);
-BENCHMARK(ReadParseGetPeers)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadParseGetPeers, lf, server_file, '\n')->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadParseGetPeers, cr, server_file_cr, '\r')->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadParseGetPeers, crlf, server_file_crlf, '\n')->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ReadOnly, lf, server_file)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ReadOnly, cr, server_file_cr)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ReadOnly, crlf, server_file_crlf)->Unit(benchmark::kMillisecond);
 BENCHMARK(ParseOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(ParseAllRecordsWithDetails)->Unit(benchmark::kMillisecond);
 BENCHMARK(QueryOnePeer)->Unit(benchmark::kMicrosecond);
 
 } // namespace

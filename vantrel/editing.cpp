@@ -4,6 +4,7 @@
 
 #include "vantrel/file_io.h"
 #include "vantrel/line_reading.h"
+#include "vantrel/parsed_sections.h"
 #include "vantrel/text.h"
 #include "vantrel/vantrel.h"
 #include "vantrel/written_lines.h"
@@ -15,21 +16,6 @@ namespace vantrel {
 namespace {
 
 constexpr unsigned NEW_FILE_BITS = 0640;
-
-Integer record_line(const SectionRecord& record, std::string_view entry)
-{
-    return std::get<Integer>(record.at(std::string(entry)));
-}
-
-std::pair<Integer, Integer> record_range(const SectionRecord& record)
-{
-    return {record_line(record, Vantrel::SECTION_FIRSTLINE), record_line(record, Vantrel::SECTION_LASTLINE)};
-}
-
-bool record_disabled(const SectionRecord& record)
-{
-    return std::get<bool>(record.at(std::string(Vantrel::SECTION_DISABLED)));
-}
 
 std::string join_items(const Items& items)
 {
@@ -132,7 +118,7 @@ void Vantrel::initialize_file(std::optional<std::string> leading_comment)
 
 void Vantrel::add_peer(const Item& key, std::optional<std::string> leading_comment)
 {
-    if (peers_view().contains(PeerKey(key))) {
+    if (sections().peers.contains(PeerKey(key))) {
         throw KeyError("Peer to be added already exists");
     }
     require_comment_line(leading_comment);
@@ -153,7 +139,7 @@ void Vantrel::add_peer(const Item& key, std::optional<std::string> leading_comme
 // the comment block directly above the header, and its lines in the next range.
 void Vantrel::del_peer(const PeerKey& key)
 {
-    const auto [first, last] = section_range(peer_record(key, "The peer to be deleted does not exist"));
+    const auto [first, last] = section_range(peer_section(key, "The peer to be deleted does not exist"));
     Integer start = comment_block_top(lines, first, header_line(lines, first, last));
     // One empty line above the section goes with it, so deleting leaves no double gap.
     if (start > 0 && lines[static_cast<std::size_t>(start - 1)].empty()) {
@@ -168,13 +154,13 @@ void Vantrel::del_peer(const PeerKey& key)
 std::pair<Integer, Integer> Vantrel::get_sectioninfo(const PeerKey& key)
 {
     if (key) {
-        return section_range(peer_record(key, "The specified peer does not exist"));
+        return section_range(peer_section(key, "The specified peer does not exist"));
     }
-    const SectionRecord& record = interface_view();
-    if (!record.contains(std::string(SECTION_FIRSTLINE))) {
+    const std::optional<SectionSpan>& section = sections().interface_section;
+    if (!section) {
         throw KeyError("The interface section does not exist");
     }
-    return section_range(record);
+    return section_range(*section);
 }
 
 void Vantrel::add_attr(const PeerKey& key, const std::string& attr, const Item& value,
@@ -264,12 +250,12 @@ void Vantrel::del_attr(const PeerKey& key, const std::string& attr, const std::o
 
 bool Vantrel::get_peer_enabled(const PeerKey& key)
 {
-    return !record_disabled(peer_record(key, "The peer does not exist"));
+    return !peer_section(key, "The peer does not exist").disabled;
 }
 
 void Vantrel::enable_peer(const PeerKey& key)
 {
-    const auto [first, last] = section_range(peer_record(key, "The peer to be enabled does not exist"));
+    const auto [first, last] = section_range(peer_section(key, "The peer to be enabled does not exist"));
     // An empty line of a disabled peer was written as the marker, which reading trims to a bare "#!".
     const std::string_view marker_alone = text::trim(text::DISABLED_MARKER);
     for (Integer i = first; i <= last; ++i) {
@@ -281,11 +267,11 @@ void Vantrel::enable_peer(const PeerKey& key)
 
 void Vantrel::disable_peer(const PeerKey& key)
 {
-    const SectionRecord& record = peer_record(key, "The peer to be disabled does not exist");
-    if (record_disabled(record)) {
+    const SectionSpan& section = peer_section(key, "The peer to be disabled does not exist");
+    if (section.disabled) {
         return;
     }
-    const auto [first, last] = section_range(record);
+    const auto [first, last] = section_range(section);
     for (Integer i = first; i <= last; ++i) {
         std::string& line = lines[static_cast<std::size_t>(i)];
         line.insert(0, text::DISABLED_MARKER);
@@ -293,12 +279,12 @@ void Vantrel::disable_peer(const PeerKey& key)
     invalidate_data();
 }
 
-std::pair<Integer, Integer> Vantrel::section_range(const SectionRecord& record) const
+std::pair<Integer, Integer> Vantrel::section_range(const SectionSpan& section) const
 {
     if (lines.size() != parsed_line_count_) {
         throw_stale_views();
     }
-    return record_range(record);
+    return {section.first_line, section.last_line};
 }
 
 void Vantrel::write_file(const std::optional<std::string>& file) const

@@ -76,15 +76,15 @@ public:
     template <typename KK, typename VV>
     void insert_or_assign(KK&& key, VV&& value)
     {
-        const std::size_t i = find_index(key);
+        // Hashed once for the lookup and the index: a peer key is a long text.
+        const std::size_t hash = index_.empty() ? 0 : Hash{}(key);
+        const std::size_t i = index_.empty() ? find_linear(key) : find_hashed(key, hash);
         if (i != npos) {
             elements_[i].second = std::forward<VV>(value);
             return;
         }
         elements_.emplace_back(std::forward<KK>(key), std::forward<VV>(value));
-        if (!index_.empty() || elements_.size() > kIndexThreshold) {
-            index_position(elements_.size() - 1);
-        }
+        index_last(hash);
     }
 
     // Appends a key the caller knows to be new, skipping the lookup (the parser builds records this way).
@@ -93,9 +93,7 @@ public:
     {
         assert(!contains(key));
         elements_.emplace_back(std::forward<KK>(key), std::forward<VV>(value));
-        if (!index_.empty() || elements_.size() > kIndexThreshold) {
-            index_position(elements_.size() - 1);
-        }
+        index_last(index_.empty() ? 0 : Hash{}(elements_.back().first));
     }
 
     bool erase(const K& key)
@@ -126,15 +124,21 @@ private:
 
     std::size_t find_index(const K& key) const
     {
-        if (index_.empty()) {
-            for (std::size_t i = 0; i < elements_.size(); ++i) {
-                if (elements_[i].first == key) {
-                    return i;
-                }
+        return index_.empty() ? find_linear(key) : find_hashed(key, Hash{}(key));
+    }
+
+    std::size_t find_linear(const K& key) const
+    {
+        for (std::size_t i = 0; i < elements_.size(); ++i) {
+            if (elements_[i].first == key) {
+                return i;
             }
-            return npos;
         }
-        const std::size_t hash = Hash{}(key);
+        return npos;
+    }
+
+    std::size_t find_hashed(const K& key, std::size_t hash) const
+    {
         const std::size_t mask = index_.size() - 1;
         for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
             const Slot& s = index_[slot];
@@ -147,14 +151,33 @@ private:
         }
     }
 
-    void index_position(std::size_t position)
+    // Indexes the element just appended; `hash` is its key's hash when the index exists.
+    void index_last(std::size_t hash)
     {
-        // Kept at most half full, so probe runs stay short.
-        if ((elements_.size()) * 2 > index_.size()) {
-            rebuild_index();
+        if (index_.empty()) {
+            if (elements_.size() > kIndexThreshold) {
+                rebuild_index();
+            }
             return;
         }
-        place(Hash{}(elements_[position].first), position);
+        // Kept at most half full, so probe runs stay short.
+        if (elements_.size() * 2 > index_.size()) {
+            grow_index();
+        }
+        place(hash, elements_.size() - 1);
+    }
+
+    // Doubles the index and moves its slots over: their hashes stay valid, so no key is hashed again
+    // while a map grows one key at a time.
+    void grow_index()
+    {
+        std::vector<Slot> old(index_.size() * 2);
+        old.swap(index_);
+        for (const Slot& slot : old) {
+            if (slot.position != npos) {
+                place(slot.hash, slot.position);
+            }
+        }
     }
 
     void place(std::size_t hash, std::size_t position)

@@ -1,6 +1,8 @@
 #include "vantrel/vantrel.h"
 
 #include "vantrel/file_io.h"
+#include "vantrel/parsed_sections.h"
+#include "vantrel/section_records.h"
 #include "vantrel/text.h"
 
 #include <algorithm>
@@ -95,14 +97,31 @@ void Vantrel::read_data(std::string_view data)
 
 void Vantrel::invalidate_data()
 {
+    sections_.reset();
     _interface.reset();
     _peers.reset();
+}
+
+void Vantrel::parse_lines()
+{
+    sections_ = std::make_shared<const ParsedSections>(parse_sections(lines, keyattr_));
+    _interface.reset();
+    _peers.reset();
+    parsed_line_count_ = lines.size();
+}
+
+const ParsedSections& Vantrel::sections()
+{
+    if (!sections_) {
+        parse_lines();
+    }
+    return *sections_;
 }
 
 const SectionRecord& Vantrel::interface_view()
 {
     if (!_interface) {
-        parse_lines();
+        _interface = RecordBuilder(sections()).interface_record(true);
     }
     return *_interface;
 }
@@ -110,7 +129,7 @@ const SectionRecord& Vantrel::interface_view()
 const PeerMap& Vantrel::peers_view()
 {
     if (!_peers) {
-        parse_lines();
+        _peers = get_peer_records(true, true);
     }
     return *_peers;
 }
@@ -131,27 +150,16 @@ SectionRecord Vantrel::get_filtered_dictionary(const SectionRecord& data, bool i
 
 SectionRecord Vantrel::get_interface(bool include_details)
 {
-    return get_filtered_dictionary(interface_view(), include_details);
+    return RecordBuilder(sections()).interface_record(include_details);
 }
-
-namespace {
-
-bool is_disabled(const SectionRecord& record)
-{
-    static const std::string disabled_entry(Vantrel::SECTION_DISABLED);
-    const Value* flag = record.find(disabled_entry);
-    return flag != nullptr && std::holds_alternative<bool>(*flag) && std::get<bool>(*flag);
-}
-
-} // namespace
 
 std::vector<PeerKey> Vantrel::get_peers(bool include_disabled)
 {
+    const ParsedSections& parsed = sections();
     std::vector<PeerKey> result;
-    const PeerMap& peers = peers_view();
-    result.reserve(peers.size());
-    for (const auto& [key, record] : peers) {
-        if (include_disabled || !is_disabled(record)) {
+    result.reserve(parsed.peers.size());
+    for (const auto& [key, section] : parsed.peers) {
+        if (include_disabled || !section.disabled) {
             result.push_back(key);
         }
     }
@@ -160,10 +168,13 @@ std::vector<PeerKey> Vantrel::get_peers(bool include_disabled)
 
 PeerMap Vantrel::get_peer_records(bool include_disabled, bool include_details)
 {
+    const ParsedSections& parsed = sections();
+    RecordBuilder builder(parsed);
     PeerMap result;
-    for (const auto& [key, record] : peers_view()) {
-        if (include_disabled || !is_disabled(record)) {
-            result.append_new(key, get_filtered_dictionary(record, include_details));
+    result.reserve(parsed.peers.size());
+    for (const auto& [key, section] : parsed.peers) {
+        if (include_disabled || !section.disabled) {
+            result.append_new(key, builder.build(section, include_details));
         }
     }
     return result;
@@ -171,16 +182,17 @@ PeerMap Vantrel::get_peer_records(bool include_disabled, bool include_details)
 
 SectionRecord Vantrel::get_peer(const PeerKey& key, bool include_details)
 {
-    return get_filtered_dictionary(peer_record(key, "The peer does not exist"), include_details);
+    const SectionSpan& section = peer_section(key, "The peer does not exist");
+    return RecordBuilder(sections()).build(section, include_details);
 }
 
-const SectionRecord& Vantrel::peer_record(const PeerKey& key, const char* missing_message)
+const SectionSpan& Vantrel::peer_section(const PeerKey& key, const char* missing_message)
 {
-    const SectionRecord* record = peers_view().find(key);
-    if (record == nullptr) {
+    const SectionSpan* section = sections().peers.find(key);
+    if (section == nullptr) {
         throw KeyError(missing_message);
     }
-    return *record;
+    return *section;
 }
 
 } // namespace vantrel

@@ -8,6 +8,7 @@
 #include "vantrel/ordered_map.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -43,6 +44,9 @@ class KeyError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+struct ParsedSections;
+struct SectionSpan;
 
 class Vantrel {
 public:
@@ -100,11 +104,16 @@ public:
     void write_file(const std::optional<std::string>& file = std::nullopt) const;
 
 private:
-    const SectionRecord& peer_record(const PeerKey& key, const char* missing_message);
-    std::pair<Integer, Integer> section_range(const SectionRecord& record) const;
+    const ParsedSections& sections();
+    const SectionSpan& peer_section(const PeerKey& key, const char* missing_message);
+    std::pair<Integer, Integer> section_range(const SectionSpan& section) const;
 
     std::string filename_;
     std::string keyattr_;
+    // The parse of the lines, absent until the first query after a change. It never changes once made,
+    // so copies of a model share it.
+    std::shared_ptr<const ParsedSections> sections_;
+    // The records with their details, built from the parse when a caller asks for the views themselves.
     std::optional<SectionRecord> _interface;
     std::optional<PeerMap> _peers;
     std::size_t parsed_line_count_ = 0; // the number of lines the views were parsed from

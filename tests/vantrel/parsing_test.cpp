@@ -239,6 +239,23 @@ TEST(Parse, ViewsAreReparsedAfterInvalidation)
     EXPECT_EQ(m.get_interface().size(), 2u);
 }
 
+// Records are built on demand from the parse, long after it: they must show the lines as parsed, not a
+// line that was changed in place since without invalidate_data.
+TEST(Parse, RecordsShowTheParsedLinesUntilInvalidation)
+{
+    Vantrel m = model("[Interface]\nA = 1\n[Peer]\nPublicKey = k\nB = old\n");
+    EXPECT_EQ(m.get_peers(), std::vector<PeerKey>{key("k")});
+    m.lines[4] = "B = new";
+    m.lines[1] = "[Peer]";
+    EXPECT_EQ(text(m.get_peer(key("k")).at("B")), "old");
+    EXPECT_EQ(raw(m.get_peer(key("k"), true)).back(), "B = old");
+    EXPECT_EQ(integer(m.interface_view().at("A")), 1);
+    EXPECT_EQ(text(m.peers_view().at(key("k")).at("B")), "old");
+    m.invalidate_data();
+    EXPECT_EQ(text(m.get_peer(key("k")).at("B")), "new");
+    EXPECT_TRUE(m.get_interface().empty());
+}
+
 TEST(Parse, OtherKeyAttribute)
 {
     Vantrel m("/x.conf", "Name");

@@ -18,7 +18,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSignalBlocker>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -59,17 +58,12 @@ QPushButton* bottom_button(const QString& text, const QString& color, QWidget* p
 const QString CLIENT_FAILURE = QString::fromUtf8("Nelze spustit VPN: ");
 
 // Sets a switch from code without running run_config for it, so no command is sent; the knob and
-// the colour follow as after a click.
+// the colour follow as after a click. The row may have gone during a box.
 void show_switched(ToggleButton* button, bool on)
 {
-    if (!button) {
-        return;
+    if (button) {
+        button->set_checked_quietly(on);
     }
-    {
-        const QSignalBlocker blocker(button);
-        button->setChecked(on);
-    }
-    button->start_transition(on ? Qt::Checked : Qt::Unchecked);
 }
 
 } // namespace

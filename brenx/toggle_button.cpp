@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPropertyAnimation>
+#include <QSignalBlocker>
 
 namespace brenx {
 
@@ -21,6 +22,18 @@ ToggleButton::ToggleButton(int width, int height, const QString& inactiveColor, 
     animation->setEasingCurve(animationCurve);
     animation->setDuration(300);
     connect(this, &QCheckBox::stateChanged, this, &ToggleButton::start_transition);
+}
+
+void ToggleButton::set_checked_quietly(bool on)
+{
+    {
+        const QSignalBlocker blocker(this);
+        setChecked(on);
+        // While a click is being handled, setChecked leaves publishing the state to the click, which
+        // has already published its own: publish this one, with the signal blocked.
+        checkStateSet();
+    }
+    start_transition(on ? Qt::Checked : Qt::Unchecked);
 }
 
 void ToggleButton::set_circle_position(int position)

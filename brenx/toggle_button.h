@@ -33,6 +33,11 @@ public:
 
     QPropertyAnimation* animation;
 
+    // Sets the state from code without emitting stateChanged, so no owner's handler runs, and slides the
+    // knob and recolours the track as a change does. Also right inside the handler of a click, where a
+    // state set otherwise stays unpublished and the next click would change nothing.
+    void set_checked_quietly(bool on);
+
 public Q_SLOTS:
     void start_transition(int value);
 

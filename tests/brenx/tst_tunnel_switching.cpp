@@ -184,6 +184,45 @@ private Q_SLOTS:
         QCOMPARE(toggle("B.conf")->_bg_color, QString("#E93C42"));
     }
 
+    // A real click is handled in two steps by Qt; a switch set back inside the first must still take the
+    // next click.
+    void mouseClicksAfterAFailureAreStillHandled_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<bool>("ends_on");
+        QTest::addColumn<QStringList>("commands");
+        QTest::newRow("invalid file, clicked twice") << "bad.conf" << "" << false << QStringList{};
+        QTest::newRow("failed install, clicked twice")
+            << "B.conf" << "install $DIR/B.conf" << false
+            << QStringList{"install $DIR/B.conf", "query B", "install $DIR/B.conf", "query B"};
+        QTest::newRow("running tunnel whose stop fails, clicked twice")
+            << "A.conf" << "uninstall A" << true << QStringList{"uninstall A", "query A", "uninstall A", "query A"};
+    }
+
+    void mouseClicksAfterAFailureAreStillHandled()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, failing);
+        QFETCH(bool, ends_on);
+        QFETCH(QStringList, commands);
+        commands.replaceInStrings("$DIR/", TMP_DIR());
+        panel->show();
+        if (ends_on) {
+            QTest::mouseClick(toggle(file), Qt::LeftButton);
+            client->services.insert(base_name(file));
+        }
+        client->commands.clear();
+        client->failing.insert(failing.replace("$DIR/", TMP_DIR()));
+        QTest::mouseClick(toggle(file), Qt::LeftButton);
+        QCOMPARE(toggle(file)->isChecked(), ends_on);
+        QTest::mouseClick(toggle(file), Qt::LeftButton);
+        QCOMPARE(toggle(file)->isChecked(), ends_on);
+        QCOMPARE(client->commands, commands);
+        QCOMPARE(MessageBox::asked().size(), 2);
+        QTRY_COMPARE(toggle(file)->circle_position(), ends_on ? 26 : 3);
+    }
+
     void rebuiltListKeepsTheRunningTunnelOn()
     {
         toggle("A.conf")->click();

@@ -5,6 +5,7 @@
 // tunnel/helper_protocol.h.
 
 #include "helper/failure.h"
+#include "helper/names_in_use.h"
 #include "helper/settings.h"
 #include "helper/state_folder.h"
 #include "helper/tools.h"
@@ -12,6 +13,7 @@
 #include "tunnel/rules.h"
 #include "tunnel/status.h"
 
+#include <algorithm>
 #include <charconv>
 #include <csignal>
 #include <cstdio>
@@ -19,6 +21,7 @@
 #include <iostream>
 #include <poll.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -47,8 +50,16 @@ uid_t caller_uid()
     return uid;
 }
 
+void set_limit(int resource, rlim_t soft, rlim_t hard)
+{
+    const rlimit limit{soft, hard};
+    ::setrlimit(resource, &limit);
+}
+
 // Nothing of the caller's process reaches wg-quick: no inherited file but the standard three, no
-// environment, no umask of the caller's.
+// environment, no umask, resource limit, signal mask, folder or priority of the caller's (a file-size
+// limit, say, could cut a tool off half-way through changing the system's DNS). No core file is written:
+// the helper holds a private key.
 void reset_process()
 {
     if (::syscall(SYS_close_range, 3U, ~0U, 0U) != 0) { // kernels before 5.9
@@ -58,7 +69,23 @@ void reset_process()
     }
     ::clearenv();
     ::umask(077);
-    std::signal(SIGPIPE, SIG_IGN);
+    for (const int resource : {RLIMIT_FSIZE, RLIMIT_CPU, RLIMIT_AS, RLIMIT_DATA}) {
+        set_limit(resource, RLIM_INFINITY, RLIM_INFINITY);
+    }
+    set_limit(RLIMIT_NOFILE, 1024, 524288);
+    set_limit(RLIMIT_STACK, 8 << 20, RLIM_INFINITY);
+    set_limit(RLIMIT_CORE, 0, 0);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    // The caller's terminal cannot stop or interrupt the helper while it holds the state folder's lock.
+    for (const int terminal_signal : {SIGPIPE, SIGINT, SIGQUIT, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU}) {
+        std::signal(terminal_signal, SIG_IGN);
+    }
+    ::setpriority(PRIO_PROCESS, 0, 0);
+    if (::chdir("/") != 0) {
+        throw Failure(status::system_error, "cannot change to the root folder");
+    }
 }
 
 std::string checked_name(const std::string& name)
@@ -89,10 +116,10 @@ std::string read_configuration()
     }
 }
 
-std::string rebuilt_configuration(const std::string& bytes)
+tunnel::CheckedConfiguration checked_configuration(const std::string& bytes)
 {
     try {
-        return tunnel::render(tunnel::check_configuration(bytes));
+        return tunnel::check_configuration(bytes);
     } catch (const std::exception& error) { // the rules' and the model's refusals alike
         throw Failure(status::refused, error.what());
     }
@@ -103,19 +130,38 @@ Failure not_owned(const std::string& name)
     return Failure(status::not_owned, "no tunnel " + name + " was started by this program for this user");
 }
 
+bool sets_dns(const tunnel::CheckedConfiguration& configuration)
+{
+    return std::any_of(configuration.begin(), configuration.end(), [](const tunnel::Section& section) {
+        return std::any_of(section.settings.begin(), section.settings.end(),
+                           [](const tunnel::Setting& setting) { return setting.key == "DNS"; });
+    });
+}
+
 void up(const std::string& name, uid_t caller)
 {
-    const std::string configuration = rebuilt_configuration(read_configuration());
+    const tunnel::CheckedConfiguration configuration = checked_configuration(read_configuration());
     const helper::StateFolder state;
     if (helper::interface_index(name)) {
         throw Failure(status::refused, "a network interface named " + name + " exists already");
     }
-    state.write_configuration(name, configuration);
+    // wg-quick files the tunnel's DNS servers under its name, and would replace, then delete, a record
+    // of that name that another program keeps (its network's own servers).
+    if (sets_dns(configuration) && helper::dns_record_exists(name)) {
+        throw Failure(status::refused, "the system's DNS settings already hold a record named " + name);
+    }
+    state.write_configuration(name, tunnel::render(configuration));
     state.write_owner(name, {caller, 0});
     try {
         helper::run_wg_quick("up", state.configuration_path(name));
     } catch (const Failure&) {
-        state.remove(name);
+        // An interface that wg-quick left behind is this tunnel's (none of the name was there before):
+        // its record stays, so that it can still be stopped.
+        if (const std::optional<long> index = helper::interface_index(name)) {
+            state.write_owner(name, {caller, *index});
+        } else {
+            state.remove(name);
+        }
         throw;
     }
     state.write_owner(name, {caller, helper::interface_index(name).value_or(0)});
@@ -182,15 +228,21 @@ void watch(const std::string& name, uid_t caller)
     }
 }
 
+// Written once the lock is released: a reader that stops reading cannot hold up other users' helpers.
 void list(uid_t caller)
 {
-    const helper::StateFolder state;
-    for (const std::string& name : state.names()) {
-        const std::optional<helper::Owner> owner = state.owner(name);
-        if (owner && (caller == 0 || owner->uid == caller) && helper::interface_index(name) == owner->interface_index) {
-            std::cout << name << '\n';
+    std::string names;
+    {
+        const helper::StateFolder state;
+        for (const std::string& name : state.names()) {
+            const std::optional<helper::Owner> owner = state.owner(name);
+            if (owner && (caller == 0 || owner->uid == caller)
+                && helper::interface_index(name) == owner->interface_index) {
+                names += name + '\n';
+            }
         }
     }
+    std::cout << names;
 }
 
 int run(const std::vector<std::string>& arguments)

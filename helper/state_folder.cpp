@@ -8,7 +8,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <fstream>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,8 +51,13 @@ StateFolder::StateFolder()
         ::close(fd_);
         throw Failure(tunnel::helper_exit::system_error, std::string(STATE_FOLDER) + " is not a folder only root can enter");
     }
-    if (::flock(fd_, LOCK_EX) != 0) {
-        system_failure(std::string("cannot lock ") + STATE_FOLDER);
+    // Another helper may hold the lock: waited for, but not for good.
+    for (int waited = 0; ::flock(fd_, LOCK_EX | LOCK_NB) != 0; waited += 100) {
+        if (errno != EWOULDBLOCK || waited >= LOCK_WAIT_MS) {
+            ::close(fd_);
+            throw Failure(tunnel::helper_exit::system_error, "another start or stop of a tunnel is still under way");
+        }
+        ::usleep(100 * 1000);
     }
 }
 
@@ -137,16 +141,6 @@ void StateFolder::remove(const std::string& name) const
 {
     ::unlinkat(fd_, (name + CONFIGURATION_SUFFIX).c_str(), 0);
     ::unlinkat(fd_, (name + OWNER_SUFFIX).c_str(), 0);
-}
-
-std::optional<long> interface_index(const std::string& name)
-{
-    std::ifstream file("/sys/class/net/" + name + "/ifindex");
-    long index = 0;
-    if (!(file >> index)) {
-        return std::nullopt;
-    }
-    return index;
 }
 
 } // namespace brenx::helper

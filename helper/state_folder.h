@@ -20,7 +20,7 @@ struct Owner {
 class StateFolder {
 public:
     // Creates the folder when missing, refuses one that is not root's own, and holds a lock on it until
-    // destroyed, so helpers started at once by several windows take turns.
+    // destroyed, so helpers started at once by several windows take turns (waiting at most 90 seconds).
     StateFolder();
     ~StateFolder();
     StateFolder(const StateFolder&) = delete;
@@ -39,8 +39,5 @@ private:
 
     int fd_ = -1;
 };
-
-// The index of the network interface of that name, when one exists.
-std::optional<long> interface_index(const std::string& name);
 
 } // namespace brenx::helper

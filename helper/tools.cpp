@@ -47,12 +47,17 @@ pid_t spawn(const char* program, const std::vector<std::string>& arguments, int 
     } else {
         posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     }
+    // A session of its own: no signal from the caller's terminal reaches the tool, and at the time limit
+    // the whole group (wg-quick and what it started) can be ended together.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t all;
     sigfillset(&all);
     posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID);
 
     std::vector<std::string> words{program};
     words.insert(words.end(), arguments.begin(), arguments.end());
@@ -63,7 +68,8 @@ pid_t spawn(const char* program, const std::vector<std::string>& arguments, int 
     argv.push_back(nullptr);
     std::string path_variable = SAFE_PATH;
     std::string locale_variable = C_LOCALE;
-    char* envp[] = {path_variable.data(), locale_variable.data(), nullptr};
+    std::string resolution_variable = ENDPOINT_RESOLUTION;
+    char* envp[] = {path_variable.data(), locale_variable.data(), resolution_variable.data(), nullptr};
     pid_t child = 0;
     const int error = ::posix_spawn(&child, program, &files, &attributes, argv.data(), envp);
     posix_spawn_file_actions_destroy(&files);
@@ -74,22 +80,36 @@ pid_t spawn(const char* program, const std::vector<std::string>& arguments, int 
     return child;
 }
 
-// The child's exit status, or nothing when it ran past the time limit (it is killed then).
-std::optional<int> wait_bounded(pid_t child, int time_limit_ms)
+// Whether the child ended within `milliseconds`.
+bool ends_within(pid_t child, int milliseconds)
 {
     const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
-    if (pidfd >= 0) {
-        pollfd ready{pidfd, POLLIN, 0};
-        const int polled = ::poll(&ready, 1, time_limit_ms);
-        ::close(pidfd);
-        if (polled == 0) {
-            ::kill(child, SIGKILL);
+    if (pidfd < 0) {
+        return true; // cannot watch it: wait for it unbounded, as waitpid does
+    }
+    pollfd ready{pidfd, POLLIN, 0};
+    const int polled = ::poll(&ready, 1, milliseconds);
+    ::close(pidfd);
+    return polled != 0;
+}
+
+// The child's exit status, or nothing when it ran past the time limit. A tool that overruns is asked to
+// end first, so that wg-quick's own clean-up removes what it had set up; its group is killed after that.
+std::optional<int> wait_bounded(pid_t child, int time_limit_ms)
+{
+    bool overran = false;
+    if (!ends_within(child, time_limit_ms)) {
+        overran = true;
+        ::kill(-child, SIGTERM);
+        if (!ends_within(child, TERMINATION_GRACE_MS)) {
+            ::kill(-child, SIGKILL);
         }
     }
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) {
+    if (overran) {
+        ::kill(-child, SIGKILL); // anything of the group still left
         return std::nullopt;
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -121,7 +141,8 @@ Outcome run_tool(const char* program, const std::vector<std::string>& arguments,
     }
 }
 
-// wg-quick's own error lines at the end of its output, joined into one: the "[#]" lines echo its commands.
+// wg-quick's own error lines at the end of its output, joined into one: the "[#]" lines echo its commands,
+// and lines of box-drawing characters frame wireguard-go's banner.
 std::string error_lines(int output)
 {
     const std::string text = output_tail(output, 4096);
@@ -130,7 +151,7 @@ std::string error_lines(int output)
     while (start < text.size()) {
         const std::size_t end = std::min(text.find('\n', start), text.size());
         const std::string line = text.substr(start, end - start);
-        if (!line.empty() && !line.starts_with("[#]")) {
+        if (!line.empty() && !line.starts_with("[#]") && !line.starts_with("\xE2\x94")) {
             joined += (joined.empty() ? "" : "; ") + line;
         }
         start = end + 1;

@@ -271,6 +271,37 @@ Section checked_peer(const Vantrel& model, const vantrel::SectionRecord& record)
     return peer;
 }
 
+// The model's parse errors in the rules' terms: the line counted from 1, and never the text of the file
+// (the model's message quotes a section's name as written).
+RuleError parse_refusal(const vantrel::ValueError& error)
+{
+    const std::string_view message = error.what();
+    constexpr std::string_view LINE = " line ";
+    const std::size_t at = message.rfind(LINE);
+    const auto line = at == std::string_view::npos ? std::nullopt
+                                                   : decimal_in_range(message.substr(at + LINE.size()), 0, 1UL << 30);
+    const std::string where = line ? at_line(*line) : std::string();
+    if (message.starts_with("Unsupported section")) {
+        return RuleError(where + "only [Interface] and [Peer] sections are allowed");
+    }
+    return RuleError(where + "the section's PublicKey must be a single value");
+}
+
+CheckedConfiguration checked_sections(Vantrel& model)
+{
+    require_usable(model);
+    require_every_section_kept(model);
+    const vantrel::SectionRecord interface_record = model.get_interface(true);
+    if (is_disabled(interface_record)) {
+        throw RuleError(at_line(first_line_of(interface_record)) + "the [Interface] section is disabled");
+    }
+    CheckedConfiguration configuration{checked_section(model, "Interface", interface_record, INTERFACE_SETTINGS)};
+    for (const auto& [key, record] : model.get_peer_records(false, true)) {
+        configuration.push_back(checked_peer(model, record));
+    }
+    return configuration;
+}
+
 } // namespace
 
 bool is_usable(vantrel::Vantrel& model)
@@ -293,17 +324,11 @@ CheckedConfiguration check_configuration(std::string_view bytes)
     }
     Vantrel model("configuration");
     model.read_data(bytes);
-    require_usable(model);
-    require_every_section_kept(model);
-    const vantrel::SectionRecord interface_record = model.get_interface(true);
-    if (is_disabled(interface_record)) {
-        throw RuleError(at_line(first_line_of(interface_record)) + "the [Interface] section is disabled");
+    try {
+        return checked_sections(model);
+    } catch (const vantrel::ValueError& error) {
+        throw parse_refusal(error);
     }
-    CheckedConfiguration configuration{checked_section(model, "Interface", interface_record, INTERFACE_SETTINGS)};
-    for (const auto& [key, record] : model.get_peer_records(false, true)) {
-        configuration.push_back(checked_peer(model, record));
-    }
-    return configuration;
 }
 
 std::string render(const CheckedConfiguration& configuration)

@@ -46,7 +46,7 @@ struct Section {
 using CheckedConfiguration = std::vector<Section>;
 
 // Reads `bytes` as the model reads a file, applies the validity rule and keeps the allowed settings of
-// the interface and of every enabled peer. Throws RuleError; the model's own errors pass unchanged.
+// the interface and of every enabled peer. Throws RuleError, also for what the model cannot parse.
 CheckedConfiguration check_configuration(std::string_view bytes);
 
 // The file wg-quick is given: each section with one "Key = items" line per setting.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
+#include <cstdint>
 
 namespace brenx::tunnel {
 
@@ -71,9 +72,9 @@ std::optional<unsigned long> decimal_in_range(std::string_view text, unsigned lo
         || (text.size() > 1 && text.front() == '0')) {
         return std::nullopt;
     }
-    unsigned long value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    if (value < low || value > high) {
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || value < low || value > high) {
         return std::nullopt;
     }
     return value;

@@ -91,9 +91,19 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"oversized", configuration(std::string(MAX_CONFIGURATION_BYTES, '#') + "\n"),
                 "the configuration is larger than 65536 bytes"}));
 
-TEST(Rules, ModelErrorsPassUnchanged)
+TEST(Rules, WhatTheModelCannotParseIsRefusedWithoutQuotingIt)
 {
-    EXPECT_THROW(check_configuration("[Interface]\nA = 1\n[Foo]\n"), vantrel::ValueError);
+    const auto refusal = [](const std::string& bytes) {
+        try {
+            check_configuration(bytes);
+        } catch (const RuleError& error) {
+            return std::string(error.what());
+        }
+        return std::string("accepted");
+    };
+    EXPECT_EQ(refusal("[Interface]\nA = 1\n[Fo\x1b]o]\n"), "line 3: only [Interface] and [Peer] sections are allowed");
+    EXPECT_EQ(refusal(configuration("", "PublicKey = " + PUBLIC_KEY + "\n")),
+              "line 5: the section's PublicKey must be a single value");
 }
 
 // A configuration as the service hands it out, written on Windows, with a peer switched off: the rebuilt

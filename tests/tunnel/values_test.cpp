@@ -39,6 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"name", is_valid_name, "abcdefghijklmnop", false}, ValueCase{"name", is_valid_name, "", false},
         ValueCase{"name", is_valid_name, ".", false}, ValueCase{"name", is_valid_name, "..", false},
         ValueCase{"name", is_valid_name, "-x", false}, ValueCase{"name", is_valid_name, "a/b", false},
+        ValueCase{"name", is_valid_name, "interfaces", false}, ValueCase{"name", is_valid_name, "all", false},
+        ValueCase{"name", is_valid_name, "default", false},
         ValueCase{"name", is_valid_name, "a b", false},
         ValueCase{"key", is_key, KEY, true}, ValueCase{"key", is_key, KEY.substr(0, 43), false},
         ValueCase{"key", is_key, "yAnz5TF+lXXJte14tji3zlMNq+hd2rYUIgJBgB3fBmj=", false}, // low bits set
@@ -55,6 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"ip prefix", is_ip_prefix, "fd00::/129", false},
         ValueCase{"ip prefix", is_ip_prefix, "10.0.0.256", false},
         ValueCase{"ip prefix", is_ip_prefix, "10.0.0.02", false}, ValueCase{"ip prefix", is_ip_prefix, "*", false},
+        ValueCase{"ip prefix", is_ip_prefix, "4294967296.0.0.1/32", false},
         ValueCase{"ip prefix", is_ip_prefix, "/etc/passwd", false},
         ValueCase{"ip prefix", is_ip_prefix, "$(reboot)", false},
         ValueCase{"ip prefix", is_ip_prefix, "10.0.0.2 /32", false}, ValueCase{"ip prefix", is_ip_prefix, "", false},

@@ -13,22 +13,50 @@ namespace {
 
 using vantrel::Vantrel;
 
-enum class Shape { key, ip_prefixes, dns_servers, mtu, port, endpoint, keepalive };
+bool is_dns_server(std::string_view text)
+{
+    return is_ip_address(text) || is_domain_name(text);
+}
+
+bool is_mtu(std::string_view text)
+{
+    return decimal_in_range(text, 576, 65535).has_value();
+}
+
+bool is_port_or_seconds(std::string_view text)
+{
+    return decimal_in_range(text, 0, 65535).has_value();
+}
+
+// What a setting's items must be, and how a refusal says so.
+struct Shape {
+    bool (*fits)(std::string_view item);
+    std::string_view expectation;
+    bool list; // several items allowed
+};
+
+constexpr Shape KEY{is_key, "a key (32 bytes in base64)", false};
+constexpr Shape IP_PREFIXES{is_ip_prefix, "IP addresses with an optional prefix", true};
+constexpr Shape DNS_SERVERS{is_dns_server, "IP addresses or domain names", true};
+constexpr Shape MTU{is_mtu, "a number from 576 to 65535", false};
+constexpr Shape PORT{is_port_or_seconds, "a port number from 0 to 65535", false};
+constexpr Shape ENDPOINT{is_endpoint, "host:port or [IPv6]:port", false};
+constexpr Shape KEEPALIVE{is_port_or_seconds, "a number of seconds from 0 to 65535, or off", false};
 
 struct Allowed {
     std::string_view key;
-    Shape shape;
+    const Shape* shape;
 };
 
 constexpr std::array INTERFACE_SETTINGS{
-    Allowed{"PrivateKey", Shape::key}, Allowed{"Address", Shape::ip_prefixes}, Allowed{"DNS", Shape::dns_servers},
-    Allowed{"MTU", Shape::mtu},        Allowed{"ListenPort", Shape::port},
+    Allowed{"PrivateKey", &KEY}, Allowed{"Address", &IP_PREFIXES}, Allowed{"DNS", &DNS_SERVERS},
+    Allowed{"MTU", &MTU},        Allowed{"ListenPort", &PORT},
 };
 
 constexpr std::array PEER_SETTINGS{
-    Allowed{"PublicKey", Shape::key},   Allowed{"PresharedKey", Shape::key},
-    Allowed{"AllowedIPs", Shape::ip_prefixes}, Allowed{"Endpoint", Shape::endpoint},
-    Allowed{"PersistentKeepalive", Shape::keepalive},
+    Allowed{"PublicKey", &KEY},          Allowed{"PresharedKey", &KEY},
+    Allowed{"AllowedIPs", &IP_PREFIXES}, Allowed{"Endpoint", &ENDPOINT},
+    Allowed{"PersistentKeepalive", &KEEPALIVE},
 };
 
 // Settings wg-quick knows that are refused by name, so the message can say which one it was.
@@ -49,11 +77,6 @@ std::optional<std::string_view> known_name(const Names& names, std::string_view 
         return equal_ignoring_case(known, name);
     });
     return found == names.end() ? std::nullopt : std::optional<std::string_view>(*found);
-}
-
-bool is_list(Shape shape)
-{
-    return shape == Shape::ip_prefixes || shape == Shape::dns_servers;
 }
 
 std::string at_line(std::size_t line)
@@ -111,61 +134,19 @@ std::vector<std::string> item_texts(const vantrel::Value& value)
     return {};
 }
 
-bool item_fits(Shape shape, const std::string& item)
-{
-    switch (shape) {
-    case Shape::key:
-        return is_key(item);
-    case Shape::ip_prefixes:
-        return is_ip_prefix(item);
-    case Shape::dns_servers:
-        return is_ip_address(item) || is_domain_name(item);
-    case Shape::mtu:
-        return decimal_in_range(item, 576, 65535).has_value();
-    case Shape::port:
-        return decimal_in_range(item, 0, 65535).has_value();
-    case Shape::endpoint:
-        return is_endpoint(item);
-    case Shape::keepalive:
-        return decimal_in_range(item, 0, 65535).has_value();
-    }
-    return false;
-}
-
-std::string_view expectation(Shape shape)
-{
-    switch (shape) {
-    case Shape::key:
-        return "a key (32 bytes in base64)";
-    case Shape::ip_prefixes:
-        return "IP addresses with an optional prefix";
-    case Shape::dns_servers:
-        return "IP addresses or domain names";
-    case Shape::mtu:
-        return "a number from 576 to 65535";
-    case Shape::port:
-        return "a port number from 0 to 65535";
-    case Shape::endpoint:
-        return "host:port or [IPv6]:port";
-    case Shape::keepalive:
-        return "a number of seconds from 0 to 65535, or off";
-    }
-    return {};
-}
-
 // The items of one setting, checked against its shape. "off" for the keepalive is written as 0.
 std::vector<std::string> checked_items(const Allowed& allowed, const vantrel::Value& value, const std::string& where)
 {
     std::vector<std::string> items = item_texts(value);
-    if (allowed.shape == Shape::keepalive && items.size() == 1 && equal_ignoring_case(items.front(), "off")) {
+    if (allowed.shape == &KEEPALIVE && items.size() == 1 && equal_ignoring_case(items.front(), "off")) {
         items.assign(1, std::string("0"));
     }
-    if (items.empty() || (items.size() > 1 && !is_list(allowed.shape))) {
+    if (items.empty() || (items.size() > 1 && !allowed.shape->list)) {
         throw RuleError(where + std::string(allowed.key) + " must hold one value");
     }
     for (const std::string& item : items) {
-        if (!item_fits(allowed.shape, item)) {
-            throw RuleError(where + std::string(allowed.key) + " must hold " + std::string(expectation(allowed.shape)));
+        if (!allowed.shape->fits(item)) {
+            throw RuleError(where + std::string(allowed.key) + " must hold " + std::string(allowed.shape->expectation));
         }
     }
     return items;
@@ -214,7 +195,7 @@ Section checked_section(const Vantrel& model, std::string header, const vantrel:
         }
         std::vector<std::string> items = checked_items(*allowed, value, where);
         std::optional<Setting>& setting = found[static_cast<std::size_t>(allowed - allowed_settings.begin())];
-        if (setting && !is_list(allowed->shape)) {
+        if (setting && !allowed->shape->list) {
             throw RuleError(where + std::string(allowed->key) + " is given twice");
         }
         if (!setting) {

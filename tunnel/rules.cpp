@@ -1,6 +1,7 @@
 #include "tunnel/rules.h"
 
 #include "tunnel/values.h"
+#include "vantrel/line_reading.h"
 #include "vantrel/text.h"
 
 #include <algorithm>
@@ -89,11 +90,9 @@ std::string at_line(std::size_t line)
 // does not stop at the range's end.
 std::size_t line_of(const Vantrel& model, std::size_t first_line, const std::string& name)
 {
-    std::string buffer;
     for (std::size_t i = first_line; i < model.lines.size(); ++i) {
-        const std::string_view cleaned = vantrel::text::clean_line(model.lines[i], buffer);
-        if (!cleaned.empty() && cleaned.front() != '[' && cleaned.front() != '#'
-            && Vantrel::parse_line(cleaned).name == name) {
+        const vantrel::LineAsRead line = vantrel::read_back(model.lines[i]);
+        if (line.kind == vantrel::LineClass::attribute && line.attribute.name == name) {
             return i;
         }
     }
@@ -232,9 +231,8 @@ void require_every_section_kept(Vantrel& model)
     for (const auto& [key, record] : model.get_peer_records(true, true)) {
         cover(record);
     }
-    std::string buffer;
     for (std::size_t i = 0; i < model.lines.size(); ++i) {
-        if (!covered[i] && vantrel::text::clean_line(model.lines[i], buffer).starts_with('[')) {
+        if (!covered[i] && vantrel::line_class(model.lines[i]) == vantrel::LineClass::header) {
             throw RuleError(at_line(i) + "this section is replaced by a later one (a second [Interface], or a "
                                          "[Peer] with the same PublicKey or without one)");
         }

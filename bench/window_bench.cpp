@@ -18,7 +18,12 @@ class IdleClient final : public brenx::TunnelClient {
 public:
     brenx::CommandResult install(const QString&) override { return brenx::CommandResult::success(); }
     brenx::CommandResult uninstall(const QString&) override { return brenx::CommandResult::success(); }
-    brenx::CommandResult list_running() override { return brenx::CommandResult::success(); }
+    void send_uninstall(const QString&) override {}
+    brenx::CommandResult list_running(const QStringList&) override { return brenx::CommandResult::success(); }
+    std::unique_ptr<brenx::StartWatch> watch_start(const QString&) override
+    {
+        return brenx::StartWatch::finished_with(brenx::CommandResult::success());
+    }
     bool service_exists(const QString&) override { return false; }
     brenx::CommandResult elevated_uninstall(const QString&) override { return brenx::CommandResult::success(); }
     std::unique_ptr<brenx::StatusWatch> watch_status(const QString&) override

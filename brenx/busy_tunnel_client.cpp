@@ -1,39 +1,62 @@
 #include "brenx/busy_tunnel_client.h"
 
 #include <QCursor>
+#include <QEventLoop>
 #include <QGuiApplication>
+
+#include <thread>
 
 namespace brenx {
 
 namespace {
 
-template <typename Operation>
-auto with_busy_cursor(Operation&& operation)
+// Runs the operation on a thread of its own and waits for it in a local event loop that holds back the
+// user's input (it is delivered once the loop has ended).
+CommandResult off_the_window_thread(const std::function<CommandResult()>& operation)
 {
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    struct Restore {
-        ~Restore() { QGuiApplication::restoreOverrideCursor(); }
-    } restore;
-    return operation();
+    CommandResult result;
+    QEventLoop loop;
+    std::thread worker([&] {
+        result = operation();
+        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    QGuiApplication::restoreOverrideCursor();
+    return result;
 }
 
 } // namespace
 
 CommandResult BusyTunnelClient::install(const QString& config_path)
 {
-    return with_busy_cursor([&] { return client_->install(config_path); });
+    return off_the_window_thread([&] { return client_->install(config_path); });
+}
+
+// Watching starts a wait of the client's own and returns at once.
+std::unique_ptr<StartWatch> BusyTunnelClient::watch_start(const QString& tunnel_name)
+{
+    return client_->watch_start(tunnel_name);
 }
 
 CommandResult BusyTunnelClient::uninstall(const QString& tunnel_name)
 {
-    return with_busy_cursor([&] { return client_->uninstall(tunnel_name); });
+    return off_the_window_thread([&] { return client_->uninstall(tunnel_name); });
 }
 
-CommandResult BusyTunnelClient::list_running()
+// Sent without waiting: nothing to hold the window for.
+void BusyTunnelClient::send_uninstall(const QString& tunnel_name)
 {
-    return with_busy_cursor([&] { return client_->list_running(); });
+    client_->send_uninstall(tunnel_name);
 }
 
+CommandResult BusyTunnelClient::list_running(const QStringList& config_paths)
+{
+    return off_the_window_thread([&] { return client_->list_running(config_paths); });
+}
+
+// One question to the system, answered at once.
 bool BusyTunnelClient::service_exists(const QString& tunnel_name)
 {
     return client_->service_exists(tunnel_name);
@@ -41,10 +64,10 @@ bool BusyTunnelClient::service_exists(const QString& tunnel_name)
 
 CommandResult BusyTunnelClient::elevated_uninstall(const QString& tunnel_name)
 {
-    return with_busy_cursor([&] { return client_->elevated_uninstall(tunnel_name); });
+    return off_the_window_thread([&] { return client_->elevated_uninstall(tunnel_name); });
 }
 
-// Watching starts a process and returns at once: nothing to show a busy cursor for.
+// Watching starts a process and returns at once.
 std::unique_ptr<StatusWatch> BusyTunnelClient::watch_status(const QString& tunnel_name)
 {
     return client_->watch_status(tunnel_name);

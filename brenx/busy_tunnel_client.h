@@ -1,7 +1,9 @@
 #pragma once
 
-// Wraps the platform's client so the window shows a busy cursor while a client program runs: the
-// commands block the user interface until they end.
+// Wraps the platform's client so that its commands never block the window's thread: each runs on a
+// thread of its own while the window keeps painting (a busy cursor, the switches' animation, the status
+// line) and holds the user's input until the command has ended, so a click made meanwhile is handled
+// after it, as if the command had blocked.
 
 #include "brenx/platform/tunnel_client.h"
 
@@ -12,8 +14,10 @@ public:
     explicit BusyTunnelClient(std::unique_ptr<TunnelClient> client) : client_(std::move(client)) {}
 
     CommandResult install(const QString& config_path) override;
+    std::unique_ptr<StartWatch> watch_start(const QString& tunnel_name) override;
     CommandResult uninstall(const QString& tunnel_name) override;
-    CommandResult list_running() override;
+    void send_uninstall(const QString& tunnel_name) override;
+    CommandResult list_running(const QStringList& config_paths) override;
     bool service_exists(const QString& tunnel_name) override;
     CommandResult elevated_uninstall(const QString& tunnel_name) override;
     std::unique_ptr<StatusWatch> watch_status(const QString& tunnel_name) override;

@@ -6,6 +6,7 @@
 #include "brenx/eliding_label.h"
 #include "brenx/message_box.h"
 #include "brenx/pictures.h"
+#include "brenx/platform/start_watch.h"
 #include "brenx/platform/tunnel_client.h"
 #include "brenx/toggle_button.h"
 #include "tunnel/rules.h"
@@ -149,6 +150,16 @@ std::vector<std::pair<QString, QPointer<ToggleButton>>> ConfManager::row_switche
         switches.emplace_back(name, switch_of(row));
     }
     return switches;
+}
+
+ToggleButton* ConfManager::switch_named(const QString& config_name) const
+{
+    for (const auto& [name, row] : config_buttons) {
+        if (name == config_name) {
+            return switch_of(row);
+        }
+    }
+    return nullptr;
 }
 
 QStringList ConfManager::names_switched_on() const
@@ -325,17 +336,55 @@ void ConfManager::start_tunnel(const QString& config_name, ToggleButton* btn)
     }
 
     const CommandResult result = client_.install(config_path);
+    if (!result.ok) {
+        undo_start(config_name, button, result.description);
+        return;
+    }
+    std::unique_ptr<StartWatch> watch = client_.watch_start(base_name(config_name));
+    if (watch->finished()) {
+        finish_start(config_name, watch->result());
+        return;
+    }
+    // Until the client answers, the switch shows the tunnel coming up and can be turned off.
+    start_watch_ = std::move(watch);
+    starting_config_ = config_name;
+    running_status.starting(config_name);
+    connect(start_watch_.get(), &StartWatch::ended, this,
+            [this, config_name] { finish_start(config_name, start_watch_->result()); });
+}
+
+void ConfManager::finish_start(const QString& config_name, CommandResult result)
+{
+    abandon_start(config_name);
     if (result.ok) {
         running_status.watch(config_name);
         return;
     }
-    MessageBox::critical(this, "Chyba", CLIENT_FAILURE + result.description);
+    running_status.stop();
+    // The row may have been rebuilt while the tunnel was starting.
+    undo_start(config_name, switch_named(config_name), result.description);
+}
+
+void ConfManager::undo_start(const QString& config_name, ToggleButton* btn, const QString& description)
+{
+    const QPointer<ToggleButton> button(btn);
+    MessageBox::critical(this, "Chyba", CLIENT_FAILURE + description);
     show_switched(button, false);
-    // Only a tunnel that the failed install left behind needs removing; uninstalling one that is not
+    // Only a tunnel that the failed start left behind needs removing; uninstalling one that is not
     // there would fail with a box of its own.
     if (client_.service_exists(base_name(config_name))) {
         stop_tunnel(config_name, button, CLIENT_FAILURE);
     }
+}
+
+void ConfManager::abandon_start(const QString& config_name)
+{
+    if (!start_watch_ || starting_config_ != config_name) {
+        return;
+    }
+    start_watch_->disconnect(this);
+    start_watch_.release()->deleteLater(); // its answer may be what called us
+    starting_config_.clear();
 }
 
 bool ConfManager::stop_tunnel(const QString& config_name, ToggleButton* btn, const QString& headline,
@@ -344,6 +393,7 @@ bool ConfManager::stop_tunnel(const QString& config_name, ToggleButton* btn, con
     const QPointer<ToggleButton> button(btn);
     const QString tunnel = base_name(config_name);
     show_switched(button, false);
+    abandon_start(config_name);
     if (running_status.config_name() == config_name) {
         running_status.stop();
     }
@@ -381,7 +431,9 @@ void ConfManager::show_running_status()
     const bool silent = running_status.server_silent();
     for (const auto& [name, row] : config_buttons) {
         const bool running = name == running_status.config_name() && !text.isEmpty();
-        switch_of(row)->setToolTip(running ? text : QString());
+        ToggleButton* button = switch_of(row);
+        button->setToolTip(running ? text : QString());
+        button->show_starting(running && running_status.is_starting());
         auto* status = row->findChild<QLabel*>("config_status");
         if (!running) {
             delete status;
@@ -408,6 +460,18 @@ QLabel* ConfManager::add_status_line(QWidget* row)
     return status;
 }
 
+void ConfManager::end_session()
+{
+    for (const auto& [name, button] : row_switches()) {
+        if (button && button->isChecked()) {
+            abandon_start(name);
+            client_.send_uninstall(base_name(name));
+            show_switched(button, false);
+        }
+    }
+    running_status.stop();
+}
+
 void ConfManager::stop_all_vpn()
 {
     for (const auto& [name, button] : row_switches()) {
@@ -415,6 +479,7 @@ void ConfManager::stop_all_vpn()
             continue;
         }
         const QString tunnel = base_name(name);
+        abandon_start(name);
         if (client_.service_exists(tunnel)) {
             const CommandResult elevated = client_.elevated_uninstall(tunnel);
             if (!elevated.ok) {

@@ -4,6 +4,7 @@
 // delete button), "New VPN", "Exit" and the version label. Its switches are the program's only record
 // of which tunnel runs, and turning them on and off starts and stops tunnels through the client.
 
+#include "brenx/platform/command_result.h"
 #include "brenx/running_status.h"
 
 #include <QPointer>
@@ -22,6 +23,7 @@ class QVBoxLayout;
 namespace brenx {
 
 class Downloader;
+class StartWatch;
 class ToggleButton;
 class TunnelClient;
 
@@ -50,6 +52,11 @@ public:
     // The row's one switch.
     static ToggleButton* switch_of(QWidget* row);
 
+    bool any_switched_on() const { return !names_switched_on().isEmpty(); }
+    // Sends the stop of every tunnel whose switch is on, without waiting and without a box, and sets the
+    // switches off: the session is ending.
+    void end_session();
+
     // A usable configuration: an interface section with at least one attribute and an enabled peer.
     bool is_config_valid(const QString& config_path);
 
@@ -72,6 +79,12 @@ private:
     // Checks the file, stops the tunnel that runs and installs this one; on any failure one box says why
     // and the switch goes back off.
     void start_tunnel(const QString& config_name, ToggleButton* btn);
+    // The client's answer to the start: the tunnel runs and is watched, or one box says why not, its
+    // switch goes off and what the start left behind is removed.
+    void finish_start(const QString& config_name, CommandResult result);
+    void undo_start(const QString& config_name, ToggleButton* btn, const QString& description);
+    // Stops waiting for a start: the tunnel is being stopped, or the program ends.
+    void abandon_start(const QString& config_name);
     // Sends the uninstall and sets the switch off. A failed stop shows one box, `headline` and the reason
     // followed by `consequence` when given, leaves the switch as the client reports the tunnel, and
     // returns false.
@@ -80,6 +93,7 @@ private:
     // Each row's file name and switch, guarded: code that sets switches runs handlers and message boxes,
     // during which the list may be rebuilt.
     std::vector<std::pair<QString, QPointer<ToggleButton>>> row_switches() const;
+    ToggleButton* switch_named(const QString& config_name) const;
     QStringList names_switched_on() const;
     // The running tunnel's state under its row and in its switch's tooltip. Nothing is repainted while
     // the window is hidden; showing it brings the rows up to date.
@@ -88,6 +102,9 @@ private:
 
     TunnelClient& client_;
     std::unique_ptr<Downloader> downloader_;
+    // The start still under way (at most one: one tunnel at a time) and its configuration file.
+    std::unique_ptr<StartWatch> start_watch_;
+    QString starting_config_;
 };
 
 } // namespace brenx

@@ -34,6 +34,10 @@ int main(int argc, char** argv)
     if (brenx::restart_elevated()) {
         return 0;
     }
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    // Qt 5 would otherwise close every window when the session ends, and the close asks a question.
+    QGuiApplication::setFallbackSessionManagementEnabled(false);
+#endif
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QString::fromUtf8(brenx::product::APP_ID));
     brenx::BusyTunnelClient client(brenx::make_tunnel_client());

@@ -4,6 +4,7 @@
 #include "brenx/data_folder.h"
 #include "brenx/diagnostics.h"
 #include "brenx/message_box.h"
+#include "brenx/platform/session_end.h"
 #include "brenx/platform/tunnel_client.h"
 #include "brenx/title_bar.h"
 #include "brenx/tray.h"
@@ -11,6 +12,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QVBoxLayout>
 
 namespace brenx {
@@ -20,6 +22,16 @@ namespace {
 void write_sweep_error(const QString& description)
 {
     diagnostic(QString::fromUtf8("Chyba při kontrole běžících VPN: ") + description);
+}
+
+// The files' full paths, as the client knows them.
+QStringList config_paths(const QStringList& tunnel_names)
+{
+    QStringList paths;
+    for (const QString& name : tunnel_names) {
+        paths.append(TMP_DIR() + name + ".conf");
+    }
+    return paths;
 }
 
 } // namespace
@@ -44,6 +56,7 @@ MainWindow::MainWindow(TunnelClient& client, QWidget* parent) : QMainWindow(pare
     setCentralWidget(central);
 
     setFixedSize(240, 350);
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &MainWindow::end_session);
     stop_brenx_tunnels();
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         tray = std::make_unique<Tray>(*this);
@@ -56,7 +69,10 @@ MainWindow::~MainWindow() = default;
 void MainWindow::stop_brenx_tunnels()
 {
     try {
-        const CommandResult running = client_.list_running();
+        // Only the configurations' own tunnels are asked about.
+        QString folder_error;
+        const QStringList own = get_brenx_configs(&folder_error);
+        const CommandResult running = client_.list_running(config_paths(own));
         if (!running.ok) {
             diagnostic(QString::fromUtf8("Chyba při získávání seznamu běžících VPN tunelů."));
             return;
@@ -72,10 +88,8 @@ void MainWindow::stop_brenx_tunnels()
             quoted.append("'" + name + "'");
         }
         diagnostic(QString::fromUtf8("Běžící VPN tunely: ") + "[" + quoted.join(", ") + "]");
-        QString error;
-        const QStringList own = get_brenx_configs(&error);
-        if (!error.isEmpty()) {
-            write_sweep_error(TMP_DIR() + ": " + error);
+        if (!folder_error.isEmpty()) {
+            write_sweep_error(TMP_DIR() + ": " + folder_error);
             return;
         }
         for (const QString& name : names) {
@@ -107,6 +121,14 @@ void MainWindow::stop_vpn(const QString& vpn_name)
         diagnostic("VPN tunel " + vpn_name + " byl vypnut.");
     } else {
         diagnostic(QString::fromUtf8("Chyba při vypínání VPN ") + vpn_name + ": " + result.description);
+    }
+}
+
+void MainWindow::end_session()
+{
+    if (conf_manager->any_switched_on()) {
+        hold_session_end(*this, "Stopping the VPN tunnel");
+        conf_manager->end_session();
     }
 }
 

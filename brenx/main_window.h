@@ -32,6 +32,9 @@ public:
     // list is empty and `error` holds the reason.
     static QStringList get_brenx_configs(QString* error);
     void stop_vpn(const QString& vpn_name);
+    // The session ends (log off, shut down): the running tunnel's stop is sent, without a box and without
+    // waiting, since the system ends the program soon after.
+    void end_session();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -14,14 +14,29 @@ RunningStatus::RunningStatus(TunnelClient& client, QObject* parent)
 
 RunningStatus::~RunningStatus() = default;
 
+void RunningStatus::starting(const QString& config_name)
+{
+    watch_.reset();
+    health_ = TunnelHealth();
+    config_name_ = config_name;
+    starting_ = true;
+    Q_EMIT changed();
+}
+
 void RunningStatus::watch(const QString& config_name)
 {
     watch_.reset();
     health_ = TunnelHealth();
     config_name_ = config_name;
+    starting_ = false;
     watch_ = client_.watch_status(base_name(config_name));
     connect(watch_.get(), &StatusWatch::sampled, this, [this](const tunnel::TunnelStatus& status) {
+        starting_ = false;
         health_.sample(status, clock());
+        Q_EMIT changed();
+    });
+    connect(watch_.get(), &StatusWatch::starting, this, [this] {
+        starting_ = true;
         Q_EMIT changed();
     });
     connect(watch_.get(), &StatusWatch::ended, this, [this] {
@@ -39,12 +54,13 @@ void RunningStatus::stop()
     watch_.reset();
     health_ = TunnelHealth();
     config_name_.clear();
+    starting_ = false;
     Q_EMIT changed();
 }
 
 QString RunningStatus::text() const
 {
-    return health_.text(clock());
+    return starting_ ? QString::fromUtf8("starting\u2026") : health_.text(clock());
 }
 
 bool RunningStatus::server_silent() const

@@ -26,6 +26,8 @@ public:
     // Milliseconds since the epoch; tests set a clock of their own.
     std::function<qint64()> clock;
 
+    // The tunnel of a configuration file is coming up, in place of any other.
+    void starting(const QString& config_name);
     // Starts watching the tunnel of a configuration file, in place of any other.
     void watch(const QString& config_name);
     // Stops watching: no tunnel runs.
@@ -33,6 +35,7 @@ public:
 
     // The configuration file whose tunnel runs; empty when none does.
     const QString& config_name() const { return config_name_; }
+    bool is_starting() const { return starting_; }
     QString text() const;
     bool server_silent() const;
 
@@ -44,6 +47,7 @@ private:
     QString config_name_;
     std::unique_ptr<StatusWatch> watch_;
     TunnelHealth health_;
+    bool starting_ = false;
 };
 
 } // namespace brenx

@@ -36,6 +36,15 @@ void ToggleButton::set_checked_quietly(bool on)
     start_transition(on ? Qt::Checked : Qt::Unchecked);
 }
 
+void ToggleButton::show_starting(bool starting)
+{
+    const QString color = !isChecked() ? _inactive_color : starting ? QString(STARTING_COLOR) : _active_color;
+    if (_bg_color != color) {
+        _bg_color = color;
+        update();
+    }
+}
+
 void ToggleButton::set_circle_position(int position)
 {
     _circle_position = position;

@@ -30,6 +30,8 @@ public:
     const QString _active_color;
     const QString _circle_color;
     QString _bg_color;
+    // The track of a switch that is on while its tunnel is still coming up.
+    static constexpr const char* STARTING_COLOR = "#D8A31A";
 
     QPropertyAnimation* animation;
 
@@ -37,6 +39,9 @@ public:
     // knob and recolours the track as a change does. Also right inside the handler of a click, where a
     // state set otherwise stays unpublished and the next click would change nothing.
     void set_checked_quietly(bool on);
+
+    // Shows a switch that is on as starting (its own track colour) or as plainly on.
+    void show_starting(bool starting);
 
 public Q_SLOTS:
     void start_transition(int value);

@@ -11,6 +11,20 @@
 #   bounded SECONDS COMMAND...     the command, ended (with its children) when it runs longer
 #   wine_session_end
 
+# Every program run here is 64-bit, so Wine's 64-bit loader runs them all: Debian's `wine` would take the
+# 32-bit loader whenever wine32 is installed, and a kernel without 32-bit support cannot start it.
+wine_prefer_64bit_loader() {
+    local loader=/usr/lib/wine/wine64 shims="${TMPDIR:-/tmp}/brenx-wine64-$(id -u)" name
+    [ -x "$loader" ] || return 0
+    mkdir -p "$shims"
+    for name in wine wine-stable; do
+        printf '#!/bin/sh\nexec %s "$@"\n' "$loader" >"$shims/$name"
+        chmod 755 "$shims/$name"
+    done
+    export WINELOADER=$loader PATH="$shims:$PATH"
+}
+wine_prefer_64bit_loader
+
 wine_unavailable() {
     local tool
     for tool in wine wineserver wineboot Xvfb; do

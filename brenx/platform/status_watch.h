@@ -19,6 +19,8 @@ public:
 
 Q_SIGNALS:
     void sampled(const brenx::tunnel::TunnelStatus& status);
+    // The tunnel is still coming up, so there is nothing to sample yet.
+    void starting();
     // No sample will come any more: the source failed or ended (the tunnel has gone, say).
     void ended();
 };

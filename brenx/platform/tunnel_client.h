@@ -3,34 +3,33 @@
 // The operations the program performs on the WireGuard client. One implementation per platform; the
 // rest of the program only sees this interface, and tests hand in a recording fake.
 
+#include "brenx/platform/start_watch.h"
 #include "brenx/platform/status_watch.h"
+#include "brenx/platform/command_result.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
 namespace brenx {
 
-// The outcome of one client operation: success, or a description of what went wrong.
-struct CommandResult {
-    bool ok = false;
-    QString description; // why it failed; empty on success
-    QString output;      // the program's standard output, where the operation reads it
-
-    static CommandResult success(const QString& output = {}) { return {true, {}, output}; }
-    static CommandResult failure(const QString& description) { return {false, description, {}}; }
-};
-
 class TunnelClient {
 public:
     virtual ~TunnelClient() = default;
 
-    // Starts the tunnel of a configuration file; on success it runs under the file's base name.
+    // Starts the tunnel of a configuration file under the file's base name. Success means the start has
+    // been accepted; whether the tunnel came up, `watch_start` says.
     virtual CommandResult install(const QString& config_path) = 0;
-    // Stops and removes the tunnel of that name.
+    // Waits for a tunnel just installed to run, or to fail to start (bounded), off the window's thread.
+    virtual std::unique_ptr<StartWatch> watch_start(const QString& tunnel_name) = 0;
+    // Stops and removes the tunnel of that name; success means it has gone.
     virtual CommandResult uninstall(const QString& tunnel_name) = 0;
-    // On success the output holds the running tunnels' names separated by white space.
-    virtual CommandResult list_running() = 0;
+    // Sends the stop of that tunnel without waiting for it: the session is ending.
+    virtual void send_uninstall(const QString& tunnel_name) = 0;
+    // Of the tunnels of these configuration files (full paths), those this program started that are still
+    // there: on success the output holds their names separated by white space.
+    virtual CommandResult list_running(const QStringList& config_paths) = 0;
     // Whether the tunnel of that name is installed.
     virtual bool service_exists(const QString& tunnel_name) = 0;
     // Stops the tunnel with elevation and waits for it, bounded.

@@ -2,7 +2,6 @@
 // stopping and listing tunnels) goes through the tunnel helper; a tunnel's network interface carries
 // its name, which anyone may look up.
 
-#include "brenx/data_folder.h"
 #include "brenx/platform/tunnel_client.h"
 #include "brenx/platform/tunnel_helper_linux.h"
 #include "brenx/platform/tunnel_name.h"
@@ -31,7 +30,7 @@ public:
     // The helper gets the file's bytes, not its path: root reads nothing in the user's folder.
     CommandResult install(const QString& config_path) override
     {
-        const QString tunnel_name = base_name(QFileInfo(config_path).fileName());
+        const QString tunnel_name = QFileInfo(config_path).completeBaseName();
         if (!is_valid_tunnel_name(tunnel_name)) {
             return invalid_name(tunnel_name);
         }
@@ -40,6 +39,12 @@ public:
             return CommandResult::failure(config_path + ": " + file.errorString());
         }
         return helper_.call({"up", tunnel_name}, file.readAll());
+    }
+
+    // wg-quick returns with the tunnel up.
+    std::unique_ptr<StartWatch> watch_start(const QString& /*tunnel_name*/) override
+    {
+        return StartWatch::finished_with(CommandResult::success());
     }
 
     // A tunnel that is not there is stopped already: no password is asked for nothing.
@@ -54,13 +59,16 @@ public:
         return helper_.call({"down", tunnel_name});
     }
 
+    // Awaited all the same: pkexec refuses to act for a caller that has gone, and a session's end on
+    // Linux leaves the program the time of the helper's stop.
+    void send_uninstall(const QString& tunnel_name) override { uninstall(tunnel_name); }
+
     // Only when a tunnel named after a configuration runs is the helper asked which of them this user
     // started, so a start with nothing to stop asks for no password.
-    CommandResult list_running() override
+    CommandResult list_running(const QStringList& config_paths) override
     {
-        const QStringList names = list_config_names();
-        const bool any_running = std::any_of(names.begin(), names.end(), [](const QString& file_name) {
-            const QString name = base_name(file_name);
+        const bool any_running = std::any_of(config_paths.begin(), config_paths.end(), [](const QString& path) {
+            const QString name = QFileInfo(path).completeBaseName();
             return is_valid_tunnel_name(name) && interface_exists(name);
         });
         return any_running ? helper_.call({"list"}) : CommandResult::success();
@@ -71,7 +79,8 @@ public:
         return is_valid_tunnel_name(tunnel_name) && interface_exists(tunnel_name);
     }
 
-    // Awaited like any stop: a pkexec whose parent has gone refuses to run.
+    // The window already reaches root through the helper, so this is the plain, awaited stop (a pkexec
+    // whose parent has gone refuses to run).
     CommandResult elevated_uninstall(const QString& tunnel_name) override { return uninstall(tunnel_name); }
 
     std::unique_ptr<StatusWatch> watch_status(const QString& tunnel_name) override

@@ -1,15 +1,16 @@
 // The WireGuard for Windows client installed beside the program: wireguard.exe installs and removes a
-// tunnel as a Windows service, wg.exe lists the running tunnels.
+// tunnel as a Windows service, wg.exe reads a running tunnel's state. The client's commands return before
+// a tunnel is up or gone, so what they promise is read afterwards from the service manager.
 
 #include "brenx/platform/process.h"
+#include "brenx/platform/service_start_watch_windows.h"
 #include "brenx/platform/tunnel_client.h"
-#include "brenx/platform/win32/admin.h"
-#include "brenx/platform/win32/command_line.h"
 #include "brenx/platform/wg_exe_watch_windows.h"
-#include "brenx/platform/win32/process.h"
 #include "brenx/platform/win32/services.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 
 namespace brenx {
 
@@ -19,9 +20,21 @@ const QString CLIENT_FOLDER = "C:\\Program Files\\BRENX\\WireGuard\\";
 const QString wireguard_exe = CLIENT_FOLDER + "wireguard.exe";
 const QString wg_exe = CLIENT_FOLDER + "wg.exe";
 
-// Long enough for the elevation prompt and the client's own stop; short enough that a client that hangs
-// does not keep the closing window open for good.
-constexpr unsigned long ELEVATED_TIME_LIMIT_MS = 30'000;
+std::wstring service_of(const QString& tunnel_name)
+{
+    return win32::tunnel_service_name(tunnel_name.toStdWString());
+}
+
+// Whether the service of this configuration file's tunnel is there, in whatever state, and is the client's
+// tunnel service run on this very file: the official client names its services the same way.
+bool runs_this_configuration(win32::ServiceManager& manager, const QString& config_path)
+{
+    const std::optional<std::wstring> command_line
+        = manager.command_line(service_of(QFileInfo(config_path).completeBaseName()));
+    return command_line
+           && win32::runs_configuration(*command_line, wireguard_exe.toStdWString(),
+                                        QDir::toNativeSeparators(config_path).toStdWString());
+}
 
 class WindowsTunnelClient final : public TunnelClient {
 public:
@@ -31,42 +44,59 @@ public:
         return run_program(wireguard_exe, {"/installtunnelservice", QDir::toNativeSeparators(config_path)});
     }
 
-    CommandResult uninstall(const QString& tunnel_name) override
+    std::unique_ptr<StartWatch> watch_start(const QString& tunnel_name) override
     {
-        return run_program(wireguard_exe, {"/uninstalltunnelservice", tunnel_name});
+        return watch_service_start(tunnel_name);
     }
 
-    CommandResult list_running() override { return run_program(wg_exe, {"show", "interfaces"}); }
+    // The client asks the service to stop and marks it for deletion; it is gone only once it has stopped,
+    // and one that refused the stop early in its start is asked again once it runs.
+    CommandResult uninstall(const QString& tunnel_name) override
+    {
+        const CommandResult command = run_program(wireguard_exe, {"/uninstalltunnelservice", tunnel_name});
+        if (!command.ok) {
+            return command;
+        }
+        if (!win32::await_gone(services_, service_of(tunnel_name), win32::system_wait_clock())) {
+            return CommandResult::failure(QString::fromStdWString(service_of(tunnel_name)) + " was still there after "
+                                          + QString::number(win32::SERVICE_WAIT_LIMIT.count() / 1000) + " s");
+        }
+        return command;
+    }
+
+    // The client's own command carries the stop through, whatever becomes of this program.
+    void send_uninstall(const QString& tunnel_name) override
+    {
+        QProcess::startDetached(wireguard_exe, {"/uninstalltunnelservice", tunnel_name});
+    }
+
+    CommandResult list_running(const QStringList& config_paths) override
+    {
+        QStringList names;
+        for (const QString& path : config_paths) {
+            if (runs_this_configuration(services_, path)) {
+                names.append(QFileInfo(path).completeBaseName());
+            }
+        }
+        return CommandResult::success(names.join(' '));
+    }
 
     bool service_exists(const QString& tunnel_name) override
     {
-        const std::wstring service = win32::tunnel_service_name(tunnel_name.toStdWString());
-        return win32::query_service(service) == win32::ServiceAnswer::exists;
+        const win32::ServiceState state = services_.query(service_of(tunnel_name)).state;
+        return state != win32::ServiceState::missing && state != win32::ServiceState::unknown;
     }
 
-    CommandResult elevated_uninstall(const QString& tunnel_name) override
-    {
-        const QString parameters = "/uninstalltunnelservice " + QString::fromStdWString(win32::quote_argument(tunnel_name.toStdWString()));
-        const win32::ElevatedOutcome outcome
-            = win32::run_elevated(wireguard_exe.toStdWString(), parameters.toStdWString(), ELEVATED_TIME_LIMIT_MS);
-        const QString command = wireguard_exe + " " + parameters + " (elevated)";
-        if (!outcome.started) {
-            return CommandResult::failure(command + ": " + QString::fromStdWString(win32::error_text(outcome.start_error)));
-        }
-        if (!outcome.ended) {
-            return CommandResult::failure(command + ": did not end within "
-                                          + QString::number(ELEVATED_TIME_LIMIT_MS / 1000) + " s");
-        }
-        if (outcome.exit_code != 0) {
-            return CommandResult::failure(command + ": exit status " + QString::number(outcome.exit_code));
-        }
-        return CommandResult::success();
-    }
+    // The program runs with administrator rights already: the plain stop, hidden and awaited.
+    CommandResult elevated_uninstall(const QString& tunnel_name) override { return uninstall(tunnel_name); }
 
     std::unique_ptr<StatusWatch> watch_status(const QString& tunnel_name) override
     {
         return watch_with_wg_exe(wg_exe, tunnel_name);
     }
+
+private:
+    win32::SystemServiceManager services_;
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "brenx/platform/wg_exe_watch_windows.h"
 
+#include "brenx/platform/win32/services.h"
+
 #include <QProcess>
 #include <QTimer>
 
@@ -63,11 +65,19 @@ private:
                                 ? tunnel::parse_wg_show(handshakes_.readAllStandardOutput().toStdString(),
                                                         transfer_.readAllStandardOutput().toStdString())
                                 : std::nullopt;
-        if (!status) {
+        if (status) {
+            Q_EMIT sampled(*status);
+        } else if (service_coming_up()) {
+            Q_EMIT starting(); // wg.exe cannot reach the adapter until the service has made it
+        } else {
             end();
-            return;
         }
-        Q_EMIT sampled(*status);
+    }
+
+    bool service_coming_up()
+    {
+        const win32::ServiceState state = services_.query(win32::tunnel_service_name(tunnel_name_.toStdWString())).state;
+        return state == win32::ServiceState::start_pending || state == win32::ServiceState::running;
     }
 
     void end()
@@ -81,6 +91,7 @@ private:
     QProcess handshakes_;
     QProcess transfer_;
     QTimer timer_;
+    win32::SystemServiceManager services_;
 };
 
 } // namespace

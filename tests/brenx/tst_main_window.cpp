@@ -168,6 +168,23 @@ private Q_SLOTS:
         QCOMPARE(client->commands, yes ? (QStringList{"query home", "uninstall home"}) : QStringList{});
     }
 
+    // Log off or shut down: the running tunnel's stop is sent without a box and without waiting, and the
+    // sweep at the next start has nothing of the program's left to stop.
+    void sessionEndSendsTheStopWithoutAsking()
+    {
+        home->write("home.conf", test_support::VALID_CONFIG);
+        home->write("work.conf", test_support::VALID_CONFIG);
+        MainWindow window(*client);
+        ConfManager::switch_of(window.conf_manager->config_buttons.front().second)->click();
+        client->commands.clear();
+        window.end_session();
+        QCOMPARE(client->commands, QStringList{"send uninstall home"});
+        QVERIFY(!window.conf_manager->any_switched_on());
+        QVERIFY(MessageBox::asked().isEmpty());
+        window.end_session(); // nothing on: nothing sent
+        QCOMPARE(client->commands, QStringList{"send uninstall home"});
+    }
+
     void exitButtonGoesThroughTheSameConfirmation()
     {
         MainWindow window(*client);

@@ -145,7 +145,7 @@ private Q_SLOTS:
         const FakeEnvironment fake({{"FAKE_EXIT", "5"}, {"FAKE_STDERR", "called"}});
         const auto client = make_tunnel_client(TunnelHelper({fake_client()}));
         QVERIFY(client->uninstall("nosuchtunnel").ok);
-        const CommandResult running = client->list_running();
+        const CommandResult running = client->list_running({home.config("nosuchtunnel.conf")});
         QVERIFY(running.ok);
         QVERIFY(running.output.isEmpty());
         QVERIFY(!client->service_exists("nosuchtunnel"));

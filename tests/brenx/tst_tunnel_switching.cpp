@@ -1,3 +1,4 @@
+#include "brenx/busy_tunnel_client.h"
 #include "brenx/conf_manager.h"
 #include "brenx/data_folder.h"
 #include "brenx/diagnostics.h"
@@ -8,6 +9,8 @@
 #include "support/rows.h"
 
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 #include <memory>
 
@@ -303,6 +306,112 @@ private Q_SLOTS:
     {
         panel->stop_all_vpn();
         QVERIFY(client->commands.isEmpty());
+    }
+
+    // The Windows client's service answers a while after install: meanwhile the switch is on and shows
+    // the tunnel coming up, and the running tunnel's status is watched only once it runs.
+    void startingTunnelShowsItsOwnStateUntilItRuns()
+    {
+        client->starts_pending = true;
+        panel->show();
+        toggle("A.conf")->click();
+        QCOMPARE(client->commands, QStringList{"install " + TMP_DIR() + "A.conf"});
+        QVERIFY(toggle("A.conf")->isChecked());
+        QCOMPARE(toggle("A.conf")->_bg_color, QString(ToggleButton::STARTING_COLOR));
+        QCOMPARE(toggle("A.conf")->toolTip(), QString::fromUtf8("starting\u2026"));
+        QVERIFY(client->watched.isEmpty());
+
+        client->start_watch->answer(CommandResult::success());
+        QCOMPARE(toggle("A.conf")->_bg_color, QString("#0C88DA"));
+        QCOMPARE(client->watched, QStringList{"A"});
+        QVERIFY(MessageBox::asked().isEmpty());
+    }
+
+    void startThatFailsAfterInstallIsUndone()
+    {
+        client->starts_pending = true;
+        toggle("A.conf")->click();
+        client->services.insert("A");
+        client->start_watch->answer(CommandResult::failure("WireGuardTunnel$A stopped while starting: "
+                                                           "Unable to load configuration from path"));
+        QCOMPARE(client->commands, (QStringList{"install " + TMP_DIR() + "A.conf", "query A", "uninstall A"}));
+        QCOMPARE(MessageBox::asked().size(), 1);
+        QCOMPARE(MessageBox::asked().first().title, QString("Chyba"));
+        QCOMPARE(MessageBox::asked().first().text,
+                 QString::fromUtf8("Nelze spustit VPN: WireGuardTunnel$A stopped while starting: "
+                                   "Unable to load configuration from path"));
+        QVERIFY(!toggle("A.conf")->isChecked());
+        QCOMPARE(toggle("A.conf")->_bg_color, QString("#E93C42"));
+        QVERIFY(panel->running_status.config_name().isEmpty());
+    }
+
+    // Off while starting, and B while A starts: the start is no longer waited for, its tunnel is stopped,
+    // and exactly one tunnel (or none) is left.
+    void startingTunnelCanBeStopped_data()
+    {
+        QTest::addColumn<QString>("click");
+        QTest::addColumn<QStringList>("commands");
+        QTest::newRow("off while starting") << "A.conf" << QStringList{"uninstall A"};
+        QTest::newRow("B while A starts") << "B.conf" << QStringList{"uninstall A", "install $DIR/B.conf"};
+    }
+
+    void startingTunnelCanBeStopped()
+    {
+        QFETCH(QString, click);
+        QFETCH(QStringList, commands);
+        commands.replaceInStrings("$DIR/", TMP_DIR());
+        client->starts_pending = true;
+        toggle("A.conf")->click();
+        const QPointer<test_support::FakeStartWatch> first = client->start_watch;
+        client->commands.clear();
+        toggle(click)->click();
+        QCOMPARE(client->commands, commands);
+        QVERIFY(!toggle("A.conf")->isChecked());
+        QCOMPARE(toggle("A.conf")->_bg_color, QString("#E93C42"));
+        QCOMPARE(switched_on(), click == "A.conf" ? 0 : 1);
+        QTRY_VERIFY(first.isNull()); // abandoned: its answer can no longer reach the panel
+        QVERIFY(MessageBox::asked().isEmpty());
+    }
+
+    void closeSweepStopsATunnelStillStarting()
+    {
+        client->starts_pending = true;
+        toggle("A.conf")->click();
+        const QPointer<test_support::FakeStartWatch> start = client->start_watch;
+        client->commands.clear();
+        client->services.insert("A");
+        client->elevated_removes_service = true;
+        panel->stop_all_vpn();
+        QCOMPARE(client->commands, (QStringList{"query A", "elevated A", "query A"}));
+        QCOMPARE(switched_on(), 0);
+        QTRY_VERIFY(start.isNull());
+    }
+
+    // The platform's commands run on a thread of their own while the window's thread goes on with its
+    // events (here a timer), and their answer comes back whole.
+    void commandsRunOffTheWindowThread()
+    {
+        class SlowClient final : public FakeTunnelClient {
+        public:
+            QThread* ran_on = nullptr;
+            CommandResult uninstall(const QString& tunnel_name) override
+            {
+                ran_on = QThread::currentThread();
+                QThread::msleep(300);
+                return CommandResult::failure("slow failure of " + tunnel_name);
+            }
+        };
+        auto slow = std::make_unique<SlowClient>();
+        SlowClient* inner = slow.get();
+        BusyTunnelClient busy(std::move(slow));
+        int ticks = 0;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+        timer.start(20);
+        const CommandResult result = busy.uninstall("A");
+        QCOMPARE(result.description, QString("slow failure of A"));
+        QVERIFY(inner->ran_on != nullptr && inner->ran_on != QThread::currentThread());
+        QVERIFY(ticks > 0); // a blocked window thread would have let none through
     }
 
 private:

@@ -18,12 +18,22 @@ public:
     void emit_end() { Q_EMIT ended(); }
 };
 
-class FakeTunnelClient final : public brenx::TunnelClient {
+// A start the test answers when it likes, as the Windows client's service answers some time after install.
+class FakeStartWatch final : public brenx::StartWatch {
 public:
-    QStringList commands;          // "install <path>", "uninstall <name>", "list", "query <name>", "elevated <name>"
+    void answer(const brenx::CommandResult& result) { finish(result); }
+};
+
+class FakeTunnelClient : public brenx::TunnelClient {
+public:
+    QStringList commands; // "install <path>", "uninstall <name>", "send uninstall <name>", "list", "query <name>",
+                          // "elevated <name>"
     QSet<QString> failing;         // commands (as recorded) that fail
     QHash<QString, QString> descriptions; // a failing command's description, when not the default one
     QString running_output;        // what list_running prints
+    QStringList listed_paths;      // the configuration files list_running was asked about
+    bool starts_pending = false;   // whether a start is answered by the test (start_watch) or at once
+    QPointer<FakeStartWatch> start_watch; // the latest pending start, while it is waited for
     bool list_fails = false;
     QSet<QString> services;        // tunnel names whose service exists
     bool elevated_removes_service = false; // whether a successful elevated uninstall removes the service
@@ -32,9 +42,20 @@ public:
 
     brenx::CommandResult install(const QString& config_path) override { return answer("install " + config_path); }
     brenx::CommandResult uninstall(const QString& tunnel_name) override { return answer("uninstall " + tunnel_name); }
-    brenx::CommandResult list_running() override
+    void send_uninstall(const QString& tunnel_name) override { commands.append("send uninstall " + tunnel_name); }
+    std::unique_ptr<brenx::StartWatch> watch_start(const QString& /*tunnel_name*/) override
+    {
+        if (!starts_pending) {
+            return brenx::StartWatch::finished_with(brenx::CommandResult::success());
+        }
+        auto created = std::make_unique<FakeStartWatch>();
+        start_watch = created.get();
+        return created;
+    }
+    brenx::CommandResult list_running(const QStringList& config_paths) override
     {
         commands.append("list");
+        listed_paths = config_paths;
         return list_fails ? brenx::CommandResult::failure("wg failed") : brenx::CommandResult::success(running_output);
     }
     bool service_exists(const QString& tunnel_name) override

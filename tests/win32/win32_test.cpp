@@ -75,10 +75,23 @@ TEST(CommandLine, QuotedArgumentsSplitBackWhole)
     }
 }
 
+TEST(CommandLine, SplitsAsTheSystemSplits)
+{
+    for (const auto& arguments : ARGUMENT_CASES) {
+        const std::wstring line = L"\"C:\\Program Files\\x.exe\" " + join_arguments(arguments);
+        int count = 0;
+        LPWSTR* words = ::CommandLineToArgvW(line.c_str(), &count);
+        ASSERT_NE(words, nullptr);
+        const std::vector<std::wstring> system(words, words + count);
+        ::LocalFree(words);
+        EXPECT_EQ(split_command_line(line), system) << utf8(line);
+    }
+}
+
 TEST(Process, ChildReceivesEveryArgumentIntact)
 {
     for (const auto& arguments : ARGUMENT_CASES) {
-        const ProcessOutcome outcome = run_hidden(child_path(), arguments);
+        const ProcessOutcome outcome = run_hidden(child_path(), arguments, 20'000);
         ASSERT_TRUE(outcome.started) << utf8(error_text(outcome.start_error));
         std::string expected;
         for (const auto& argument : arguments) {
@@ -94,43 +107,26 @@ TEST(Process, ChildReceivesEveryArgumentIntact)
 TEST(Process, ExitStatusOfAHiddenChildIsRead)
 {
     ChildEnvironment exit_status(L"ARGV_ECHO_EXIT", L"3");
-    const ProcessOutcome outcome = run_hidden(child_path(), {L"x"});
+    const ProcessOutcome outcome = run_hidden(child_path(), {L"x"}, 20'000);
     ASSERT_TRUE(outcome.started);
+    EXPECT_FALSE(outcome.timed_out);
     EXPECT_EQ(outcome.exit_code, 3u);
+}
+
+TEST(Process, ChildStillRunningAtTheLimitIsEnded)
+{
+    ChildEnvironment sleep(L"ARGV_ECHO_SLEEP_MS", L"20000");
+    const ProcessOutcome outcome = run_hidden(child_path(), {L"x"}, 300);
+    ASSERT_TRUE(outcome.started);
+    EXPECT_TRUE(outcome.timed_out);
 }
 
 TEST(Process, MissingProgramDoesNotStartAndSaysWhy)
 {
-    const ProcessOutcome outcome = run_hidden(L"C:\\nonexistent\\wg.exe", {L"show"});
+    const ProcessOutcome outcome = run_hidden(L"C:\\nonexistent\\wg.exe", {L"show"}, 20'000);
     EXPECT_FALSE(outcome.started);
     EXPECT_NE(outcome.start_error, 0u);
     EXPECT_FALSE(error_text(outcome.start_error).empty());
-}
-
-TEST(Elevated, StartedProgramIsWaitedForWithinTheLimit)
-{
-    struct Case {
-        const wchar_t* sleep_ms;
-        unsigned long limit_ms;
-        bool ended;
-    };
-    for (const Case& c : {Case{L"0", 20'000, true}, Case{L"3000", 100, false}}) {
-        ChildEnvironment exit_status(L"ARGV_ECHO_EXIT", L"3");
-        ChildEnvironment sleep(L"ARGV_ECHO_SLEEP_MS", c.sleep_ms);
-        const ElevatedOutcome outcome = run_elevated(child_path(), L"/uninstalltunnelservice x", c.limit_ms);
-        ASSERT_TRUE(outcome.started) << utf8(error_text(outcome.start_error));
-        EXPECT_EQ(outcome.ended, c.ended) << utf8(c.sleep_ms);
-        if (c.ended) {
-            EXPECT_EQ(outcome.exit_code, 3u);
-        }
-    }
-}
-
-TEST(Elevated, MissingProgramDoesNotStartAndSaysWhy)
-{
-    const ElevatedOutcome outcome = run_elevated(L"C:\\nonexistent\\wireguard.exe", L"/uninstalltunnelservice x", 1000);
-    EXPECT_FALSE(outcome.started);
-    EXPECT_NE(outcome.start_error, 0u);
 }
 
 // A service named as the WireGuard client names a tunnel's service, made in the service manager for one test.
@@ -165,26 +161,35 @@ TEST_F(TunnelService, QueryAnswersWhatTheServiceManagerSays)
 {
     struct Case {
         std::wstring name;
-        ServiceAnswer answer;
+        ServiceState state;
     };
     const Case cases[] = {
-        {tunnel_service_name(L"brenx-test"), ServiceAnswer::exists},
-        {L"WireGuardTunnel$brenx-test", ServiceAnswer::exists},
-        {L"WireGuardTunnelbrenx-test", ServiceAnswer::missing},
-        {tunnel_service_name(L"brenx-no-such-tunnel"), ServiceAnswer::missing},
-        {L"", ServiceAnswer::unknown},
+        {tunnel_service_name(L"brenx-test"), ServiceState::stopped},
+        {L"WireGuardTunnel$brenx-test", ServiceState::stopped},
+        {L"WireGuardTunnelbrenx-test", ServiceState::missing},
+        {tunnel_service_name(L"brenx-no-such-tunnel"), ServiceState::missing},
+        {L"", ServiceState::unknown},
     };
+    SystemServiceManager manager;
     for (const Case& c : cases) {
-        EXPECT_EQ(query_service(c.name), c.answer) << utf8(c.name);
+        EXPECT_EQ(manager.query(c.name).state, c.state) << utf8(c.name);
     }
 }
 
-TEST_F(TunnelService, DeletedServiceIsMissing)
+TEST_F(TunnelService, CommandLineIsTheOneTheServiceWasMadeWith)
 {
-    ASSERT_TRUE(::DeleteService(service_));
+    SystemServiceManager manager;
+    EXPECT_EQ(manager.command_line(tunnel_service_name(L"brenx-test")), L"\"" + own_executable() + L"\"");
+    EXPECT_EQ(manager.command_line(tunnel_service_name(L"brenx-no-such-tunnel")), std::nullopt);
+}
+
+TEST_F(TunnelService, RemovedServiceIsGoneOnceItsLastHandleCloses)
+{
+    SystemServiceManager manager;
+    manager.remove(tunnel_service_name(L"brenx-test"));
     ::CloseServiceHandle(service_);
     service_ = nullptr;
-    EXPECT_EQ(query_service(tunnel_service_name(L"brenx-test")), ServiceAnswer::missing);
+    EXPECT_EQ(manager.query(tunnel_service_name(L"brenx-test")).state, ServiceState::missing);
 }
 
 namespace fake_icu {

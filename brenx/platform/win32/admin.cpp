@@ -26,34 +26,6 @@ bool shell_execute_elevated(const std::wstring& file, const std::wstring& parame
     return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
-ElevatedOutcome run_elevated(const std::wstring& file, const std::wstring& parameters, unsigned long time_limit_ms)
-{
-    SHELLEXECUTEINFOW request{};
-    request.cbSize = sizeof request;
-    // NOCLOSEPROCESS hands us the process to wait for; FLAG_NO_UI leaves reporting a failure to the caller.
-    request.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
-    request.lpVerb = L"runas";
-    request.lpFile = file.c_str();
-    request.lpParameters = parameters.c_str();
-    request.nShow = SW_HIDE;
-    ElevatedOutcome outcome;
-    if (!::ShellExecuteExW(&request)) {
-        outcome.start_error = ::GetLastError();
-        return outcome;
-    }
-    outcome.started = true;
-    if (request.hProcess == nullptr) {
-        return outcome; // the shell handed the request on without a process: nothing to wait for
-    }
-    if (::WaitForSingleObject(request.hProcess, time_limit_ms) == WAIT_OBJECT_0) {
-        DWORD code = 0;
-        outcome.ended = ::GetExitCodeProcess(request.hProcess, &code) != FALSE;
-        outcome.exit_code = code;
-    }
-    ::CloseHandle(request.hProcess);
-    return outcome;
-}
-
 std::wstring own_executable()
 {
     std::wstring path(MAX_PATH, L'\0');

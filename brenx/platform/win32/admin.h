@@ -13,17 +13,6 @@ bool is_user_an_admin();
 // already quoted, in a normal window. Returns whether the shell accepted the request.
 bool shell_execute_elevated(const std::wstring& file, const std::wstring& parameters);
 
-struct ElevatedOutcome {
-    bool started = false;
-    unsigned long start_error = 0; // the system's error code when it did not start (ERROR_CANCELLED: declined)
-    bool ended = false;            // false when it still ran at the time limit
-    unsigned long exit_code = 0;   // valid when it ended
-};
-
-// Starts `file` with the "runas" verb, without a window, and waits for its end at most `time_limit_ms`
-// milliseconds. A program still running then is left to finish on its own.
-ElevatedOutcome run_elevated(const std::wstring& file, const std::wstring& parameters, unsigned long time_limit_ms);
-
 // The full path of the running executable.
 std::wstring own_executable();
 

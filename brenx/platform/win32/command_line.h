@@ -14,4 +14,8 @@ std::wstring quote_argument(const std::wstring& argument);
 // The arguments quoted and joined by single blanks.
 std::wstring join_arguments(const std::vector<std::wstring>& arguments);
 
+// A command line split as CommandLineToArgvW splits it: the program's name first (up to a blank, or
+// between quotes, taken as it stands), then the arguments by the quoting rules above.
+std::vector<std::wstring> split_command_line(const std::wstring& line);
+
 } // namespace brenx::win32

@@ -66,7 +66,8 @@ bool create_hidden(const std::wstring& program, const std::vector<std::wstring>&
 
 } // namespace
 
-ProcessOutcome run_hidden(const std::wstring& program, const std::vector<std::wstring>& arguments)
+ProcessOutcome run_hidden(const std::wstring& program, const std::vector<std::wstring>& arguments,
+                          unsigned long time_limit_ms)
 {
     ProcessOutcome outcome;
     Handle out_read, out_write, err_read, err_write;
@@ -92,10 +93,15 @@ ProcessOutcome run_hidden(const std::wstring& program, const std::vector<std::ws
     out_write.reset();
     err_write.reset();
     // Both pipes are read at once, so a child that fills one while we wait on the other cannot stall.
+    std::thread output([&] { read_all(out_read.get(), &outcome.output); });
     std::thread errors([&] { read_all(err_read.get(), &outcome.errors); });
-    read_all(out_read.get(), &outcome.output);
+    if (::WaitForSingleObject(process.get(), time_limit_ms) != WAIT_OBJECT_0) {
+        outcome.timed_out = true;
+        ::TerminateProcess(process.get(), 1);
+        ::WaitForSingleObject(process.get(), INFINITE);
+    }
+    output.join();
     errors.join();
-    ::WaitForSingleObject(process.get(), INFINITE);
     DWORD code = 0;
     ::GetExitCodeProcess(process.get(), &code);
     outcome.exit_code = code;

@@ -1,20 +1,17 @@
 #pragma once
 
-#include <string>
+// The Windows service manager, as the waiting on the client's tunnel services reads it.
+
+#include "brenx/platform/win32/tunnel_service.h"
 
 namespace brenx::win32 {
 
-// The name of the service under which the WireGuard client runs a tunnel: "WireGuardTunnel$" and the
-// tunnel's name.
-std::wstring tunnel_service_name(const std::wstring& tunnel_name);
-
-enum class ServiceAnswer {
-    exists,  // the service manager opened the service
-    missing, // the service manager says there is no such service
-    unknown, // anything else: no manager, access denied, a malformed name
+class SystemServiceManager final : public ServiceManager {
+public:
+    ServiceStatus query(const std::wstring& service) override;
+    void stop(const std::wstring& service) override;
+    void remove(const std::wstring& service) override;
+    std::optional<std::wstring> command_line(const std::wstring& service) override;
 };
-
-// What the service manager says about a service of this name.
-ServiceAnswer query_service(const std::wstring& name);
 
 } // namespace brenx::win32

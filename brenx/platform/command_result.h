@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace brenx {
+
+// The outcome of one client operation: success, or a description of what went wrong.
+struct CommandResult {
+    bool ok = false;
+    QString description; // why it failed; empty on success
+    QString output;      // the program's standard output, where the operation reads it
+
+    static CommandResult success(const QString& output = {}) { return {true, {}, output}; }
+    static CommandResult failure(const QString& description) { return {false, description, {}}; }
+};
+
+} // namespace brenx

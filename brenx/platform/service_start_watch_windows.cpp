@@ -1,0 +1,83 @@
+#include "brenx/platform/service_start_watch_windows.h"
+
+#include "brenx/platform/win32/process.h"
+#include "brenx/platform/win32/services.h"
+
+#include <atomic>
+#include <thread>
+
+namespace brenx {
+
+namespace {
+
+QString service_of(const QString& tunnel_name)
+{
+    return QString::fromStdWString(win32::tunnel_service_name(tunnel_name.toStdWString()));
+}
+
+// A stopped service's own account of why: the client's table for its service-specific codes, the
+// system's text for the others.
+QString exit_reason(const win32::ServiceStatus& status)
+{
+    if (status.exit_code == win32::SERVICE_SPECIFIC_ERROR) {
+        return QString::fromStdWString(win32::client_error_text(status.service_exit_code));
+    }
+    return QString::fromStdWString(win32::error_text(status.exit_code));
+}
+
+CommandResult answer(const QString& tunnel_name, const win32::StartResult& result)
+{
+    const QString service = service_of(tunnel_name);
+    switch (result.outcome) {
+    case win32::StartOutcome::running:
+        return CommandResult::success();
+    case win32::StartOutcome::timed_out:
+        return CommandResult::failure(service + " did not start within "
+                                      + QString::number(win32::SERVICE_WAIT_LIMIT.count() / 1000) + " s");
+    default:
+        if (result.last.state == win32::ServiceState::stopped) {
+            return CommandResult::failure(service + " stopped while starting: " + exit_reason(result.last));
+        }
+        return CommandResult::failure(service + " was removed while starting");
+    }
+}
+
+class ServiceStartWatch final : public StartWatch {
+public:
+    explicit ServiceStartWatch(const QString& tunnel_name)
+        : worker_([this, tunnel_name] {
+              win32::SystemServiceManager manager;
+              const win32::StartResult result
+                  = win32::await_running(manager, win32::tunnel_service_name(tunnel_name.toStdWString()),
+                                         win32::system_wait_clock(), [this] { return abandoned_.load(); });
+              if (result.outcome != win32::StartOutcome::cancelled) {
+                  const CommandResult outcome = answer(tunnel_name, result);
+                  // Posted to the watch's own thread; dropped with the watch if it has gone by then.
+                  QMetaObject::invokeMethod(this, [this, outcome] { finish(outcome); }, Qt::QueuedConnection);
+              }
+          })
+    {
+    }
+
+    ~ServiceStartWatch() override
+    {
+        abandoned_ = true;
+        worker_.join(); // at most one look at the service manager away
+    }
+
+    ServiceStartWatch(const ServiceStartWatch&) = delete;
+    ServiceStartWatch& operator=(const ServiceStartWatch&) = delete;
+
+private:
+    std::atomic<bool> abandoned_{false};
+    std::thread worker_;
+};
+
+} // namespace
+
+std::unique_ptr<StartWatch> watch_service_start(const QString& tunnel_name)
+{
+    return std::make_unique<ServiceStartWatch>(tunnel_name);
+}
+
+} // namespace brenx

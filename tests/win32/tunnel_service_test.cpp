@@ -1,0 +1,189 @@
+// The waiting on the client's tunnel services, against a service manager that plays scripted states, and
+// the reading of a service's command line. Plain C++: runs on every platform.
+
+#include "brenx/platform/win32/command_line.h"
+#include "brenx/platform/win32/tunnel_service.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+
+using namespace brenx::win32;
+using std::chrono::milliseconds;
+
+namespace {
+
+const std::wstring SERVICE = L"WireGuardTunnel$home";
+
+// Answers each query with the next scripted state (the last one stays), and records what it was asked.
+class ScriptedServiceManager final : public ServiceManager {
+public:
+    explicit ScriptedServiceManager(std::deque<ServiceStatus> script) : script_(std::move(script)) {}
+
+    std::vector<std::string> calls;
+
+    ServiceStatus query(const std::wstring&) override
+    {
+        calls.push_back("query");
+        const ServiceStatus status = script_.front();
+        if (script_.size() > 1) {
+            script_.pop_front();
+        }
+        return status;
+    }
+    void stop(const std::wstring&) override { calls.push_back("stop"); }
+    void remove(const std::wstring&) override { calls.push_back("remove"); }
+    std::optional<std::wstring> command_line(const std::wstring&) override { return std::nullopt; }
+
+private:
+    std::deque<ServiceStatus> script_;
+};
+
+// A clock that moves only when the waiting sleeps.
+struct CountingClock {
+    milliseconds now{0};
+    WaitClock clock()
+    {
+        return {[this] { return now; }, [this](milliseconds pause) { now += pause; }};
+    }
+};
+
+ServiceStatus in(ServiceState state)
+{
+    return {state};
+}
+
+const auto never = [] { return false; };
+
+} // namespace
+
+TEST(AwaitRunning, StartPendingThenRunning)
+{
+    ScriptedServiceManager manager({in(ServiceState::start_pending), in(ServiceState::start_pending),
+                                    in(ServiceState::running)});
+    CountingClock time;
+    const StartResult result = await_running(manager, SERVICE, time.clock(), never);
+    EXPECT_EQ(result.outcome, StartOutcome::running);
+    EXPECT_EQ(manager.calls.size(), 3u);
+    EXPECT_EQ(time.now, 2 * SERVICE_POLL_INTERVAL);
+}
+
+TEST(AwaitRunning, StartPendingThenStoppedWithTheClientsOwnCode)
+{
+    ScriptedServiceManager manager({in(ServiceState::start_pending), in(ServiceState::stop_pending),
+                                    {ServiceState::stopped, SERVICE_SPECIFIC_ERROR, 2}});
+    CountingClock time;
+    const StartResult result = await_running(manager, SERVICE, time.clock(), never);
+    EXPECT_EQ(result.outcome, StartOutcome::failed);
+    EXPECT_EQ(result.last.exit_code, SERVICE_SPECIFIC_ERROR);
+    EXPECT_EQ(client_error_text(result.last.service_exit_code), L"Unable to load configuration from path");
+}
+
+TEST(AwaitRunning, ServiceRemovedMeanwhileHasFailed)
+{
+    for (const ServiceState gone : {ServiceState::missing, ServiceState::marked_for_deletion}) {
+        ScriptedServiceManager manager({in(ServiceState::start_pending), in(gone)});
+        CountingClock time;
+        EXPECT_EQ(await_running(manager, SERVICE, time.clock(), never).outcome, StartOutcome::failed);
+    }
+}
+
+TEST(AwaitRunning, EndsAtTheLimitWhileStillStarting)
+{
+    for (const ServiceState state : {ServiceState::start_pending, ServiceState::unknown}) {
+        ScriptedServiceManager manager({in(state)});
+        CountingClock time;
+        EXPECT_EQ(await_running(manager, SERVICE, time.clock(), never).outcome, StartOutcome::timed_out);
+        EXPECT_EQ(time.now, SERVICE_WAIT_LIMIT);
+    }
+}
+
+TEST(AwaitRunning, CancelledBeforeTheNextLook)
+{
+    ScriptedServiceManager manager({in(ServiceState::start_pending)});
+    CountingClock time;
+    int looks = 0;
+    const StartResult result = await_running(manager, SERVICE, time.clock(), [&] { return ++looks > 3; });
+    EXPECT_EQ(result.outcome, StartOutcome::cancelled);
+    EXPECT_EQ(manager.calls.size(), 3u);
+}
+
+TEST(AwaitGone, StopPendingThenGone)
+{
+    ScriptedServiceManager manager({in(ServiceState::stop_pending), in(ServiceState::stop_pending),
+                                    in(ServiceState::missing)});
+    CountingClock time;
+    EXPECT_TRUE(await_gone(manager, SERVICE, time.clock()));
+    EXPECT_EQ(manager.calls, (std::vector<std::string>{"query", "query", "query"}));
+}
+
+// The client's stop came while the service was starting: refused, the service still comes up, and only
+// a stop sent once it runs takes it down.
+TEST(AwaitGone, StopRefusedWhileStartingIsAskedAgain)
+{
+    ScriptedServiceManager manager({in(ServiceState::start_pending), in(ServiceState::running),
+                                    in(ServiceState::stop_pending), in(ServiceState::marked_for_deletion),
+                                    in(ServiceState::missing)});
+    CountingClock time;
+    EXPECT_TRUE(await_gone(manager, SERVICE, time.clock()));
+    EXPECT_EQ(manager.calls, (std::vector<std::string>{"query", "stop", "query", "stop", "query", "query", "query"}));
+}
+
+TEST(AwaitGone, StoppedButStillListedIsRemovedAgain)
+{
+    ScriptedServiceManager manager({in(ServiceState::stopped), in(ServiceState::missing)});
+    CountingClock time;
+    EXPECT_TRUE(await_gone(manager, SERVICE, time.clock()));
+    EXPECT_EQ(manager.calls, (std::vector<std::string>{"query", "remove", "query"}));
+}
+
+TEST(AwaitGone, ServiceThatStaysIsReportedAtTheLimit)
+{
+    ScriptedServiceManager manager({in(ServiceState::marked_for_deletion)});
+    CountingClock time;
+    EXPECT_FALSE(await_gone(manager, SERVICE, time.clock(), milliseconds(1000)));
+    EXPECT_EQ(time.now, milliseconds(1000));
+}
+
+TEST(ClientErrorText, UnknownCodesSaySo)
+{
+    EXPECT_EQ(client_error_text(16), L"An internal Windows error has occurred");
+    EXPECT_EQ(client_error_text(17), L"An unknown error has occurred");
+}
+
+TEST(RunsConfiguration, OnlyTheClientsTunnelServiceOnThatFile)
+{
+    const std::wstring exe = L"C:\\Program Files\\BRENX\\WireGuard\\wireguard.exe";
+    const std::wstring path = L"C:\\Users\\Jana Nov\u00e1\\.brenx\\home.conf";
+    struct Case {
+        std::wstring line;
+        bool ours;
+    };
+    const Case cases[] = {
+        {join_arguments({exe, L"/tunnelservice", path}), true},
+        {L"\"c:\\program files\\brenx\\wireguard\\WIREGUARD.EXE\" /tunnelservice \"C:/Users/Jana Nov\u00e1/.brenx/HOME.conf\"",
+         true},
+        {join_arguments({L"C:\\Program Files\\WireGuard\\wireguard.exe", L"/tunnelservice", path}), false},
+        {join_arguments({exe, L"/tunnelservice", L"C:\\Users\\other\\.brenx\\home.conf"}), false},
+        {join_arguments({exe, L"/managerservice"}), false},
+        {join_arguments({exe, L"/tunnelservice", path, L"extra"}), false},
+        {L"", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(runs_configuration(c.line, exe, path), c.ours);
+    }
+}
+
+TEST(SplitCommandLine, GivesBackWhatWasJoined)
+{
+    const std::vector<std::vector<std::wstring>> cases = {
+        {L"C:\\Program Files\\x.exe", L"/tunnelservice", L"C:\\dir with blank\\a.conf"},
+        {L"x.exe", L"say \"hi\"", L"C:\\dir\\", L"trailing\\\\", L"a\\\"b", L""},
+        {L"x.exe", L"tab\there"},
+    };
+    for (const auto& words : cases) {
+        EXPECT_EQ(split_command_line(join_arguments(words)), words);
+    }
+    EXPECT_EQ(split_command_line(L"  "), std::vector<std::wstring>{L""});
+}

@@ -11,7 +11,7 @@
 #include "standin.h"
 
 #include <algorithm>
-#include <atomic>
+#include <cctype>
 #include <sstream>
 
 namespace standin {
@@ -97,7 +97,6 @@ struct Tunnel {
     std::wstring name;
     SERVICE_STATUS_HANDLE status = nullptr;
     HANDLE stop_requested = nullptr;
-    std::atomic<bool> accepts_stop = false;
 };
 
 Tunnel tunnel;
@@ -110,7 +109,6 @@ void report(DWORD state, DWORD accepted, DWORD exit_code = NO_ERROR, DWORD speci
     status.dwControlsAccepted = accepted;
     status.dwWin32ExitCode = exit_code;
     status.dwServiceSpecificExitCode = specific_code;
-    tunnel.accepts_stop = (accepted & SERVICE_ACCEPT_STOP) != 0;
     ::SetServiceStatus(tunnel.status, &status);
 }
 
@@ -119,7 +117,8 @@ DWORD WINAPI handle_control(DWORD control, DWORD, void*, void*)
     if (control == SERVICE_CONTROL_INTERROGATE) {
         return NO_ERROR;
     }
-    if ((control == SERVICE_CONTROL_STOP || control == SERVICE_CONTROL_SHUTDOWN) && tunnel.accepts_stop) {
+    // The service manager passes on only the controls the last status accepted.
+    if (control == SERVICE_CONTROL_STOP || control == SERVICE_CONTROL_SHUTDOWN) {
         ::SetEvent(tunnel.stop_requested);
         return NO_ERROR;
     }
@@ -143,14 +142,11 @@ void WINAPI serve(DWORD, LPWSTR*)
     report(SERVICE_START_PENDING, 0);
     const Configuration configuration = read_configuration(tunnel.path);
     ::Sleep(configuration.start_delay_ms);
-    if (configuration.read_error != ERROR_SUCCESS) {
+    if (configuration.read_error != ERROR_SUCCESS || configuration.refused()) {
         report(SERVICE_STOP_PENDING, 0);
-        stop(configuration.read_error);
-        return;
-    }
-    if (configuration.refused()) {
-        report(SERVICE_STOP_PENDING, 0);
-        stop(ERROR_SERVICE_SPECIFIC_ERROR, LOAD_CONFIGURATION_FAILED);
+        // The client's runtime reports a system error as such, any other failure as its own code.
+        configuration.read_error != ERROR_SUCCESS ? stop(configuration.read_error)
+                                                  : stop(ERROR_SERVICE_SPECIFIC_ERROR, LOAD_CONFIGURATION_FAILED);
         return;
     }
     const std::wstring adapter = adapter_folder() + tunnel.name;

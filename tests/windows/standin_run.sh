@@ -6,7 +6,8 @@
 #     tunnel), which then runs (wg.exe answers); installing it again fails with the client's text;
 #   - uninstall returns while the service stops, which then disappears, and its adapter with it;
 #   - a file the client refuses, or cannot read, ends the start: stopped with 1066/2, or the read's error;
-#   - a stopped service is replaced by an install; one uninstalled while it starts still comes up;
+#   - a stopped service is replaced by an install; one uninstalled while it starts still comes up, to
+#     where it accepts a stop (its adapter there, wg.exe answering) before it runs;
 #   - the name rule refuses, as the client does, before creating anything.
 # The prefix's wineserver is kept running throughout: a restarted prefix would start the automatically
 # starting services again, as a reboot does.
@@ -59,16 +60,12 @@ state() {
     first_line "$(client service_query.exe state "$1")"
 }
 
-# Waits up to SECONDS until tunnel NAME's service is in a state matching PATTERN.
+# Waits up to SECONDS until tunnel NAME's service is in STATE, as service_query.exe words it.
 await_state() {
-    local name=$1 pattern=$2 seconds=$3 now
-    local until=$((SECONDS + seconds))
-    now=$(state "$name")
-    until [[ $now =~ $pattern ]]; do
-        [ $SECONDS -lt $until ] || fail "$name stayed '$now', expected $pattern"
-        sleep 0.2
-        now=$(state "$name")
-    done
+    local name=$1 expected=$2 seconds=$3 answer
+    answer=$(client service_query.exe await "$name" "$expected" "$seconds")
+    [ "$answer" = "$(printf '%s\nstatus 0' "$expected")" ] ||
+        fail "$name stayed '$(first_line "$answer")', expected '$expected'"
 }
 
 expect() {
@@ -87,7 +84,7 @@ expect "show interfaces with none running" "$(client wg.exe show interfaces)" "s
 [ ! -s "$errors" ] || fail "show interfaces with none running wrote: $(cat "$errors")"
 
 # A slow start and a slow stop, so that each pending state is seen.
-configuration slow '# standin: start-delay 5000' '# standin: stop-delay 3000'
+configuration slow '# standin: start-delay 8000' '# standin: stop-delay 5000'
 expect "install" "$(client wireguard.exe /installtunnelservice "$data_folder_windows\\slow.conf")" "status 0"
 expect "right after install" "$(state slow)" "START_PENDING 0/0 no-stop"
 refusal=$(first_line "$(client service_query.exe stop slow)")
@@ -96,7 +93,7 @@ expect "wg.exe while starting" "$(client wg.exe show slow latest-handshakes)" "s
 expect "wg.exe's error while starting" "$(tr -d '\r' <"$errors")" "Unable to access interface: No such file or directory"
 expect "the service's configuration" "$(first_line "$(client service_query.exe config slow)")" \
     "auto \"C:\\Program Files\\BRENX\\WireGuard\\wireguard.exe\" /tunnelservice $data_folder_windows\\slow.conf"
-await_state slow '^RUNNING 0/0 stop$' 15
+await_state slow "RUNNING 0/0 stop" 15
 expect "wg.exe once running" "$(client wg.exe show slow transfer)" \
     "$(printf 'xTIBA5rboUvnH4htodjb6e697QjLERt1NAB4mZqp8Dg=\t0\t0\nstatus 0')"
 expect "show interfaces" "$(client wg.exe show interfaces)" "$(printf 'slow\nstatus 0')"
@@ -106,7 +103,7 @@ expect_error "install of a running tunnel" "Tunnel already installed and running
 
 expect "uninstall" "$(client wireguard.exe /uninstalltunnelservice slow)" "status 0"
 expect "right after uninstall" "$(state slow)" "STOP_PENDING 0/0 no-stop"
-await_state slow '^gone$' 15
+await_state slow "gone" 15
 expect "show interfaces once stopped" "$(client wg.exe show interfaces)" "status 0"
 
 # Files the client's tunnel service refuses, or cannot read: the install succeeds, the start fails later.
@@ -115,17 +112,20 @@ for name in refused missing; do
     expect "install of $name.conf" "$(client wireguard.exe /installtunnelservice "$data_folder_windows\\$name.conf")" \
         "status 0"
 done
-await_state refused '^STOPPED 1066/2 no-stop$' 15
-await_state missing '^STOPPED 2/0 no-stop$' 15
+await_state refused "STOPPED 1066/2 no-stop" 15
+await_state missing "STOPPED 2/0 no-stop" 15
 
-# An install replaces a stopped service; an uninstall while it starts leaves it coming up.
-configuration refused
+# An install replaces a stopped service. One uninstalled while it starts still comes up: here to where it
+# has its adapter and accepts a stop, but waits for its network (start pending).
+configuration refused '# standin: start-delay 6000' '# standin: interface-delay 60000'
 expect "install over a stopped service" \
     "$(client wireguard.exe /installtunnelservice "$data_folder_windows\\refused.conf")" "status 0"
 expect "uninstall while starting" "$(client wireguard.exe /uninstalltunnelservice refused)" "status 0"
-await_state refused '^RUNNING 0/0 stop$' 15
+await_state refused "START_PENDING 0/0 stop" 15
+expect "wg.exe once the adapter is there" "$(first_line "$(client wg.exe show refused latest-handshakes)")" \
+    "$(printf 'xTIBA5rboUvnH4htodjb6e697QjLERt1NAB4mZqp8Dg=\t0')"
 expect "stop of the deleted service" "$(client service_query.exe stop refused)" "$(printf '0\nstatus 0')"
-await_state refused '^gone$' 15
+await_state refused "gone" 15
 
 # The name rule, checked before anything is created; the calls run side by side.
 refused_install() {
@@ -152,7 +152,6 @@ expected_services="wireguard.exe /tunnelservice $data_folder_windows\\slow.conf 
 wireguard.exe /tunnelservice $data_folder_windows\\slow.conf -> stopped 0
 wireguard.exe /tunnelservice $data_folder_windows\\refused.conf -> stopped 1066/2
 wireguard.exe /tunnelservice $data_folder_windows\\missing.conf -> stopped 2
-wireguard.exe /tunnelservice $data_folder_windows\\refused.conf -> running
 wireguard.exe /tunnelservice $data_folder_windows\\refused.conf -> stopped 0"
 expect "the services' record" "$(tr -d '\r' <"$record" | grep '/tunnelservice' | sort -s -k 3,3)" \
     "$(sort -s -k 3,3 <<<"$expected_services")"

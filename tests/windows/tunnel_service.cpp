@@ -1,10 +1,12 @@
 // Behaves as the client's tunnel service does towards the service manager: start pending, accepting no
-// stop, while it reads its file and "creates the adapter" (2 s); then running, accepting a stop, until a
-// stop, which is pending for 1 s while the adapter goes. A file the client could not read or would refuse
-// ends the start: stopped with the system's error of the read, or 1066 with the client's code 2 ("Unable
-// to load configuration from path").
+// stop, while it reads its file and "creates the adapter" (2 s); still start pending, but accepting a stop,
+// while it waits for the adapter's IP interface (at once); then running until a stop, which is pending for
+// 1 s while the adapter goes. A file the client could not read or would refuse ends the start: stopped
+// with the system's error of the read, or 1066 with the client's code 2 ("Unable to load configuration
+// from path").
 // Its own check stands for the client's parser: the file must have an [Interface] section and no line
-// "# standin: refuse". Lines "# standin: start-delay MS" and "# standin: stop-delay MS" change the delays.
+// "# standin: refuse". Lines "# standin: start-delay MS", "# standin: interface-delay MS" and
+// "# standin: stop-delay MS" change the three times.
 
 #include "tunnel_service.h"
 
@@ -25,6 +27,7 @@ struct Configuration {
     bool has_interface = false;
     bool marked_refused = false;
     DWORD start_delay_ms = 2000;
+    DWORD interface_delay_ms = 0;
     DWORD stop_delay_ms = 1000;
 
     bool refused() const { return marked_refused || !has_interface; }
@@ -53,6 +56,8 @@ void take_marker(const std::string& marker, Configuration& configuration)
         configuration.marked_refused = true;
     } else if (word == "start-delay" && words >> value) {
         configuration.start_delay_ms = value;
+    } else if (word == "interface-delay" && words >> value) {
+        configuration.interface_delay_ms = value;
     } else if (word == "stop-delay" && words >> value) {
         configuration.stop_delay_ms = value;
     }
@@ -152,9 +157,13 @@ void WINAPI serve(DWORD, LPWSTR*)
     const std::wstring adapter = adapter_folder() + tunnel.name;
     ::CreateDirectoryW(adapter_folder().c_str(), nullptr);
     ::CloseHandle(::CreateFileW(adapter.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-    record(PROGRAM, "running");
-    report(SERVICE_RUNNING, SERVICE_ACCEPT_STOP | SERVICE_ACCEPT_SHUTDOWN);
-    ::WaitForSingleObject(tunnel.stop_requested, INFINITE);
+    const DWORD accepted = SERVICE_ACCEPT_STOP | SERVICE_ACCEPT_SHUTDOWN;
+    report(SERVICE_START_PENDING, accepted);
+    if (::WaitForSingleObject(tunnel.stop_requested, configuration.interface_delay_ms) == WAIT_TIMEOUT) {
+        record(PROGRAM, "running");
+        report(SERVICE_RUNNING, accepted);
+        ::WaitForSingleObject(tunnel.stop_requested, INFINITE);
+    }
     report(SERVICE_STOP_PENDING, 0);
     ::Sleep(configuration.stop_delay_ms);
     ::DeleteFileW(adapter.c_str());

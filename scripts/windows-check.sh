@@ -3,6 +3,7 @@
 # Windows (scripts/windows-build.sh) and runs them under Wine on Xvfb:
 #  - the model's tests and the plain Win32 functions' tests (GoogleTest);
 #  - the Qt test suites that do not need Linux programs (QtTest);
+#  - the stand-ins of the WireGuard client, shown to behave as the client does (tests/windows/standin_run.sh);
 #  - brenx.exe as installed, driving stand-ins of the WireGuard client (tests/windows/desktop_run.sh),
 #    which leaves a screenshot in build/windows/artefacts;
 #  - the setup program: made, installed silently, started, uninstalled (tests/windows/installer_run.sh).
@@ -89,7 +90,7 @@ runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.d
 read -r passed failed <"$work/counts"
 wine_session_end
 
-for check in desktop_run installer_run; do
+for check in standin_run desktop_run installer_run; do
     echo "== $check"
     if tests/windows/$check.sh "$build" "$artefacts"; then
         passed=$((passed + 1))

@@ -1,6 +1,7 @@
 // The WireGuard for Windows client installed beside the program: wireguard.exe installs and removes a
 // tunnel as a Windows service, wg.exe lists the running tunnels.
 
+#include "brenx/platform/client_folder.h"
 #include "brenx/platform/process.h"
 #include "brenx/platform/tunnel_client.h"
 #include "brenx/platform/win32/admin.h"
@@ -15,9 +16,8 @@ namespace brenx {
 
 namespace {
 
-const QString CLIENT_FOLDER = "C:\\Program Files\\BRENX\\WireGuard\\";
-const QString wireguard_exe = CLIENT_FOLDER + "wireguard.exe";
-const QString wg_exe = CLIENT_FOLDER + "wg.exe";
+const QString wireguard_exe = client_folder() + "wireguard.exe";
+const QString wg_exe = client_folder() + "wg.exe";
 
 // Long enough for the elevation prompt and the client's own stop; short enough that a client that hangs
 // does not keep the closing window open for good.

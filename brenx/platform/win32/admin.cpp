@@ -54,6 +54,16 @@ ElevatedOutcome run_elevated(const std::wstring& file, const std::wstring& param
     return outcome;
 }
 
+bool load_libraries_from_system_and_program_folders()
+{
+    return ::SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_DEFAULT_DIRS) != FALSE;
+}
+
+bool hold_named_mutex(const std::wstring& name)
+{
+    return ::CreateMutexW(nullptr, FALSE, name.c_str()) != nullptr; // closed by the system at exit
+}
+
 std::wstring own_executable()
 {
     std::wstring path(MAX_PATH, L'\0');

@@ -1,6 +1,7 @@
 #pragma once
 
-// Administrator check and elevated start through the Windows shell, as plain Win32 functions.
+// Administrator check, elevated start through the Windows shell and where an administrator's process
+// loads libraries from, as plain Win32 functions.
 
 #include <string>
 
@@ -23,6 +24,14 @@ struct ElevatedOutcome {
 // Starts `file` with the "runas" verb, without a window, and waits for its end at most `time_limit_ms`
 // milliseconds. A program still running then is left to finish on its own.
 ElevatedOutcome run_elevated(const std::wstring& file, const std::wstring& parameters, unsigned long time_limit_ms);
+
+// Libraries loaded by name from now on come from the system's folders and the program's own folder only,
+// never from the working folder or PATH (SetDefaultDllDirectories). Returns whether the system agreed.
+bool load_libraries_from_system_and_program_folders();
+
+// Creates the named mutex and keeps it until the process ends, so that others can see the process runs.
+// Returns whether the system made or opened it.
+bool hold_named_mutex(const std::wstring& name);
 
 // The full path of the running executable.
 std::wstring own_executable();

@@ -231,7 +231,7 @@ std::string unknown_setting(std::string_view name, std::string_view section)
     throw RuleError("line " + std::to_string(line + 1) + ": " + reason);
 }
 
-enum class Section { none, interface, peer };
+enum class Section { none, interface_section, peer_section };
 
 // The client's reading, line by line (lines end at LF), keeping what the checks at the end need.
 class ClientReading {
@@ -249,7 +249,7 @@ public:
         const std::string_view written_name = trim_space(stripped.substr(0, equals));
         const std::string name = lower_ascii(written_name);
         if (equals == std::string_view::npos && (name == "[interface]" || name == "[peer]")) {
-            start_section(index, name == "[peer]" ? Section::peer : Section::interface);
+            start_section(index, name == "[peer]" ? Section::peer_section : Section::interface_section);
             return;
         }
         if (section_ == Section::none) {
@@ -282,14 +282,14 @@ private:
     void start_section(std::size_t index, Section section)
     {
         section_ = section;
-        if (section == Section::peer) {
+        if (section == Section::peer_section) {
             peers_.push_back(Peer{index});
         }
     }
 
     void read_setting(std::size_t index, std::string_view line, std::string_view written_name, std::string_view value)
     {
-        const bool in_peer = section_ == Section::peer;
+        const bool in_peer = section_ == Section::peer_section;
         const std::string name = lower_ascii(written_name);
         const ClientSetting* setting
             = in_peer ? find_setting(PEER_SETTINGS, name) : find_setting(INTERFACE_SETTINGS, name);

@@ -2,6 +2,7 @@
 
 #include "brenx/platform/win32/admin.h"
 
+#include <QString>
 #include <QtGlobal>
 
 namespace brenx {

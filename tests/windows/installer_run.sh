@@ -30,6 +30,14 @@ printf '[Interface]\r\n' >"$data_folder/home.conf"
 shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/BRENX.lnk"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\BRENX'
 services_key='HKLM\SYSTEM\CurrentControlSet\Services'
+# The uninstaller copies itself into a temporary folder, starts the copy and returns at once.
+wait_for_uninstaller_copy() {
+    local waited=0
+    while pgrep -f 'nsu[^ ]*\.tmp' >/dev/null && [ $waited -lt 120 ]; do
+        sleep 1
+        waited=$((waited + 1))
+    done
+}
 
 cp "$setup" "$WINEPREFIX/drive_c/setup.exe"
 bounded 300 wine 'C:\setup.exe' /S || fail "the silent install failed"
@@ -53,14 +61,13 @@ bounded 60 xdotool search --sync --onlyvisible --name '^BRENX v2\.002$' >/dev/nu
     fail "the installed brenx.exe showed no window"
 grep -q '^wg.exe show interfaces -> 0' "$client_folder/calls.log" ||
     fail "the installed brenx.exe did not ask the client for its tunnels"
-# While it runs, neither the setup nor the uninstaller (run in place, so that it is waited for) go on.
+# While it runs, neither the setup nor the uninstaller go on.
 if bounded 120 wine 'C:\setup.exe' /S; then
     fail "the setup ran while BRENX ran"
 fi
-if bounded 120 wine "C:\\Program Files\\BRENX\\uninstall.exe" /S '_?=C:\Program Files\BRENX'; then
-    fail "the uninstaller ran while BRENX ran"
-fi
-[ -f "$program_folder/brenx.exe" ] && [ -f "$client_folder/wireguard.exe" ] ||
+bounded 120 wine "C:\\Program Files\\BRENX\\uninstall.exe" /S || fail "the uninstaller did not start"
+wait_for_uninstaller_copy
+[ -f "$program_folder/brenx.exe" ] && [ -f "$client_folder/wireguard.exe" ] && [ -f "$program_folder/uninstall.exe" ] ||
     fail "files were removed while BRENX ran"
 kill "$brenx"
 wait "$brenx" 2>/dev/null || true
@@ -79,7 +86,7 @@ bounded 60 wine "C:\\Program Files\\WireGuard\\wireguard.exe" /installtunnelserv
 service_exists() { bounded 60 wine reg query "$services_key\\WireGuardTunnel\$$1" /v ImagePath /reg:64 >/dev/null 2>&1; }
 service_exists home && service_exists other || fail "the tunnel services were not made"
 
-# The uninstaller copies itself away and returns at once: wait for every program of the prefix.
+# Nothing else runs now: wait for every program of the prefix.
 bounded 120 wine "C:\\Program Files\\BRENX\\uninstall.exe" /S || fail "the uninstaller failed"
 bounded 180 wineserver -w
 

@@ -396,8 +396,8 @@ TEST(ProgramResources, IconManifestAndVersion)
     const std::wstring program(path.begin(), path.end());
     HMODULE image = ::LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     ASSERT_NE(image, nullptr) << ::GetLastError();
-    EXPECT_NE(::FindResourceW(image, MAKEINTRESOURCEW(1), RT_GROUP_ICON), nullptr);
-    const HRSRC manifest = ::FindResourceW(image, MAKEINTRESOURCEW(1), RT_MANIFEST);
+    EXPECT_NE(::FindResourceA(image, MAKEINTRESOURCEA(1), RT_GROUP_ICON), nullptr);
+    const HRSRC manifest = ::FindResourceA(image, MAKEINTRESOURCEA(1), RT_MANIFEST);
     ASSERT_NE(manifest, nullptr);
     const std::string text(static_cast<const char*>(::LockResource(::LoadResource(image, manifest))),
                            ::SizeofResource(image, manifest));

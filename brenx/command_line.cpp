@@ -5,6 +5,9 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <cstring>
+
 namespace brenx {
 
 void answer_version_or_help(int argc, char** argv)
@@ -32,6 +35,16 @@ void answer_version_or_help(int argc, char** argv)
     if (parser.isSet(help)) {
         parser.showHelp();
     }
+}
+
+bool take_argument(int& argc, char** argv, const char* argument)
+{
+    char** const end = argv + argc;
+    char** const kept_end = std::remove_if(argv + 1, end, [argument](const char* arg) { return std::strcmp(arg, argument) == 0; });
+    const bool found = kept_end != end;
+    argc = static_cast<int>(kept_end - argv);
+    argv[argc] = nullptr;
+    return found;
 }
 
 } // namespace brenx

@@ -10,4 +10,8 @@ namespace brenx {
 // given, with that core application gone again, so the caller may make its own.
 void answer_version_or_help(int argc, char** argv);
 
+// Removes every copy of `argument` from the arguments, so that neither Qt nor the options see it; true
+// when there was one.
+bool take_argument(int& argc, char** argv, const char* argument);
+
 } // namespace brenx

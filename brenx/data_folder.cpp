@@ -1,5 +1,7 @@
 #include "brenx/data_folder.h"
 
+#include "brenx/platform/private_folder.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -34,15 +36,12 @@ bool ensure_data_folder(QString* error)
         return true;
     }
     fs::create_directories(folder, ec);
-    if (!ec) {
-        // The folder will hold private keys: nobody but its owner may look inside.
-        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
-    }
     if (ec) {
         *error = error_text(ec);
         return false;
     }
-    return true;
+    *error = make_folder_private(TMP_DIR());
+    return error->isEmpty();
 }
 
 bool is_config_name(const QString& file_name)

@@ -1,5 +1,11 @@
 #include "brenx/diagnostics.h"
 
+#include "brenx/data_folder.h"
+#include "brenx/platform/process.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <cstdio>
@@ -26,11 +32,29 @@ QString one_line(const QString& text)
     return lines.join(" | ");
 }
 
+// Appends one line to the log in the data folder, moving a full log aside first. A data folder that is
+// missing or cannot be written to leaves the line on standard output alone.
+void append_to_log(const QString& line)
+{
+    const QString path = TMP_DIR() + "brenx.log";
+    const QByteArray bytes = (QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss ") + line + "\n").toUtf8();
+    if (QFileInfo(path).size() + bytes.size() > LOG_FILE_LIMIT) {
+        QFile::remove(path + ".1");
+        QFile::rename(path, path + ".1");
+    }
+    QFile log(path);
+    if (log.open(QIODevice::Append)) {
+        log.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        log.write(bytes);
+    }
+}
+
 } // namespace
 
 void diagnostic(const QString& text)
 {
-    const QString line = one_line(text);
+    const QString line = without_keys(one_line(text));
+    append_to_log(line);
     if (sink()) {
         sink()(line);
         return;

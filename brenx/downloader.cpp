@@ -3,6 +3,7 @@
 #include "brenx/data_folder.h"
 #include "brenx/message_box.h"
 #include "brenx/platform/configuration_check.h"
+#include "brenx/platform/tunnel_name.h"
 #include "brenx/transliterate.h"
 #include "vantrel/file_io.h"
 
@@ -35,14 +36,12 @@ QLabel { color: white; padding-bottom: 5px; }
 constexpr int MAX_NAME_LENGTH = 12;
 const char* const DOWNLOAD_SUFFIX = "brenx";
 
-// The name becomes a file name: nothing but 1 to 12 ASCII letters and digits may reach the path, and
-// no name Windows reserves for a device, since the files travel between systems.
+// The name becomes a file name and the tunnel's name: nothing but 1 to 12 ASCII letters and digits may
+// reach the path, and the tunnel name rule must hold (no Windows device name, since files travel).
 bool is_valid_name(const QString& name)
 {
     static const QRegularExpression pattern("^[A-Za-z0-9]{1,12}$");
-    static const QRegularExpression reserved("^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9])$",
-                                             QRegularExpression::CaseInsensitiveOption);
-    return pattern.match(name).hasMatch() && !reserved.match(name).hasMatch();
+    return pattern.match(name).hasMatch() && is_valid_tunnel_name(name);
 }
 
 // Qt's descriptions quote the address, which holds the customer's token.

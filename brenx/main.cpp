@@ -13,9 +13,8 @@
 namespace {
 
 // Said on standard error and in a box, since the Windows build has no console.
-int report_missing_data_folder(int argc, char** argv, const QString& error)
+int report_and_end(int argc, char** argv, const QString& text)
 {
-    const QString text = "BRENX cannot create its data folder " + brenx::TMP_DIR() + ": " + error;
     std::fprintf(stderr, "%s\n", qPrintable(text));
     QApplication app(argc, argv);
     brenx::MessageBox::critical(nullptr, "Error", text);
@@ -26,13 +25,21 @@ int report_missing_data_folder(int argc, char** argv, const QString& error)
 
 int main(int argc, char** argv)
 {
+    brenx::harden_process();
+    const bool is_restart = brenx::take_argument(argc, argv, brenx::ELEVATED_RESTART_ARGUMENT);
     brenx::answer_version_or_help(argc, argv);
     QString error;
     if (!brenx::ensure_data_folder(&error)) {
-        return report_missing_data_folder(argc, argv, error);
+        return report_and_end(argc, argv, "BRENX cannot create its data folder " + brenx::TMP_DIR() + ": " + error);
     }
-    if (brenx::restart_elevated()) {
+    switch (brenx::restart_elevated(is_restart)) {
+    case brenx::Elevation::restarted:
         return 0;
+    case brenx::Elevation::missing:
+        return report_and_end(argc, argv, "BRENX needs administrator rights to switch tunnels, and it was started "
+                                          "again without them.");
+    case brenx::Elevation::sufficient:
+        break;
     }
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
     // Qt 5 would otherwise close every window when the session ends, and the close asks a question.

@@ -91,7 +91,7 @@ void reset_process()
 std::string checked_name(const std::string& name)
 {
     if (!tunnel::is_valid_name(name)) {
-        throw Failure(status::refused, "the name cannot name a tunnel: 1 to 15 letters, digits or _=+.- are allowed");
+        throw Failure(status::refused, "the name cannot name a tunnel: " + std::string(tunnel::NAME_RULE));
     }
     return name;
 }

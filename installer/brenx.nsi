@@ -1,18 +1,19 @@
 ; The Windows setup program of BRENX, made by scripts/windows-installer.sh, which passes:
 ;   GENERATED  the folder holding product.nsh (version and vendor, from the CMake settings), the lists of
-;              files to install and to remove (install_files.nsh, remove_files.nsh) and licences.txt
+;              files to install and to remove (install_files.nsh, remove_files.nsh, and for the WireGuard
+;              client install_client.nsh, remove_client.nsh) and licences.txt
 ;   OUT_FILE   the setup program to write
-; It installs brenx.exe, what ships beside it and pictures\ into "Program Files\BRENX", beside the WireGuard
-; folder that holds the client, which it neither brings nor removes.
+; It installs brenx.exe, what ships beside it and pictures\ into "Program Files\BRENX", and the WireGuard
+; client's programs into its WireGuard folder, where the program looks for them. The uninstaller removes
+; this installation's tunnel services first, then what was installed.
 
 Unicode true
 !include "${GENERATED}/product.nsh"
 !include "MUI2.nsh"
 !include "LogicLib.nsh"
 !include "x64.nsh"
+!include "FileFunc.nsh"
 
-; Where the program looks for the client.
-!define CLIENT "C:\Program Files\BRENX\WireGuard\wireguard.exe"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\BRENX"
 
 Name "BRENX ${BRENX_VERSION}"
@@ -33,7 +34,11 @@ VIAddVersionKey "CompanyName" "${BRENX_VENDOR_NAME}"
 VIAddVersionKey "FileDescription" "BRENX setup"
 VIAddVersionKey "LegalCopyright" "${BRENX_VENDOR_NAME}"
 
-Var finish_text
+; Held by a running BRENX for its whole life (brenx/platform/elevation_windows.cpp).
+!define RUNNING_MUTEX "Global\BRENX-running"
+!define SERVICES_KEY "SYSTEM\CurrentControlSet\Services"
+; How long the uninstaller waits for one tunnel service to be gone, in half seconds.
+!define SERVICE_GONE_TRIES 60
 
 !define MUI_ABORTWARNING
 !define MUI_LICENSEPAGE_TEXT_TOP "BRENX ships these components under their own licences."
@@ -41,9 +46,8 @@ Var finish_text
 !define MUI_LICENSEPAGE_TEXT_BOTTOM "Press Next to continue."
 !insertmacro MUI_PAGE_LICENSE "${GENERATED}/licences.txt"
 !insertmacro MUI_PAGE_INSTFILES
-!define MUI_PAGE_CUSTOMFUNCTION_PRE prepare_finish_text
 !define MUI_FINISHPAGE_TITLE "BRENX is installed"
-!define MUI_FINISHPAGE_TEXT "$finish_text"
+!define MUI_FINISHPAGE_TEXT "BRENX is ready: start it from the Start menu."
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
@@ -64,24 +68,29 @@ Var finish_text
     SetShellVarContext all
 !macroend
 
+; Files in use cannot be replaced or removed, and a running BRENX still drives the client.
+!macro REFUSE_WHILE_BRENX_RUNS what
+    System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "${RUNNING_MUTEX}") p .r0'
+    ${If} $0 != 0
+        System::Call 'kernel32::CloseHandle(p r0)'
+        MessageBox MB_ICONSTOP "BRENX is running. Close it (Exit, or its window's close button), then ${what} again." /SD IDOK
+        Abort
+    ${EndIf}
+!macroend
+
 Function .onInit
     !insertmacro REFUSE_UNLESS_64_BIT_ADMIN
+    !insertmacro REFUSE_WHILE_BRENX_RUNS "run the setup"
 FunctionEnd
 
 Function un.onInit
     !insertmacro REFUSE_UNLESS_64_BIT_ADMIN
-FunctionEnd
-
-Function prepare_finish_text
-    ${If} ${FileExists} "${CLIENT}"
-        StrCpy $finish_text "BRENX is ready: start it from the Start menu."
-    ${Else}
-        StrCpy $finish_text "BRENX is installed, but the WireGuard client it drives is missing: ${CLIENT} was not found.$\r$\n$\r$\nInstall WireGuard for Windows so that wireguard.exe and wg.exe are in C:\Program Files\BRENX\WireGuard\, then start BRENX from the Start menu."
-    ${EndIf}
+    !insertmacro REFUSE_WHILE_BRENX_RUNS "remove it"
 FunctionEnd
 
 Section "BRENX"
     !include "${GENERATED}/install_files.nsh"
+    !include "${GENERATED}/install_client.nsh"
     SetOutPath "$INSTDIR"
     WriteUninstaller "$INSTDIR\uninstall.exe"
     ; The shortcut starts the program in its own folder, where it finds pictures\.
@@ -97,12 +106,79 @@ Section "BRENX"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+    ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 
-; Removes what was installed, file by file, and then each folder only when it is empty: the WireGuard
-; folder beside the program is the customer's VPN client, and the data folder in the user's profile holds
-; the customer's configurations; both stay.
+; Whether service $1's command line starts this installation's client as a tunnel service, with or
+; without quotes around the program (as the client writes it when the path holds a blank). Sets $0 to 1 or 0.
+Function un.is_own_tunnel_service
+    StrCpy $0 0
+    ReadRegStr $2 HKLM "${SERVICES_KEY}\$1" "ImagePath"
+    StrCpy $3 '"$INSTDIR\WireGuard\wireguard.exe" /tunnelservice '
+    StrLen $4 $3
+    StrCpy $5 $2 $4
+    ${If} $5 == $3 ; case-insensitive, as Windows paths are
+        StrCpy $0 1
+    ${EndIf}
+    StrCpy $3 '$INSTDIR\WireGuard\wireguard.exe /tunnelservice '
+    StrLen $4 $3
+    StrCpy $5 $2 $4
+    ${If} $5 == $3
+        StrCpy $0 1
+    ${EndIf}
+FunctionEnd
+
+; Removes tunnel service $1 through the client, which returns before the service is gone, and waits
+; (bounded) until the service manager has let it go, so that the client's files are free. Sets $0 to 1
+; when it is gone, else 0.
+Function un.remove_tunnel_service
+    StrCpy $2 $1 "" 16 ; the tunnel's name after "WireGuardTunnel$$"
+    DetailPrint "Stopping the tunnel $2"
+    ExecWait '"$INSTDIR\WireGuard\wireguard.exe" /uninstalltunnelservice "$2"'
+    StrCpy $0 0
+    ${For} $3 1 ${SERVICE_GONE_TRIES}
+        ClearErrors
+        ReadRegStr $4 HKLM "${SERVICES_KEY}\$1" "ImagePath"
+        ${If} ${Errors}
+            StrCpy $0 1
+            ${Break}
+        ${EndIf}
+        Sleep 500
+    ${Next}
+    ${If} $0 == 0
+        DetailPrint "The tunnel service $1 is still there"
+    ${EndIf}
+FunctionEnd
+
+; The tunnel services of this installation's client, and no other program's: the official client names
+; its services the same way.
+Function un.remove_own_tunnel_services
+    StrCpy $6 0
+    ${Do}
+        EnumRegKey $1 HKLM "${SERVICES_KEY}" $6
+        ${If} $1 == ""
+            ${Break}
+        ${EndIf}
+        IntOp $6 $6 + 1
+        StrCpy $7 $1 16
+        ${If} $7 S== "WireGuardTunnel$$"
+            Call un.is_own_tunnel_service
+            ${If} $0 == 1
+                Call un.remove_tunnel_service
+            ${EndIf}
+            ${If} $0 == 1
+                StrCpy $6 0 ; a key was removed and the others moved up: from the start again
+            ${EndIf}
+        ${EndIf}
+    ${Loop}
+FunctionEnd
+
+; Removes what was installed, file by file, and then each folder only when it is empty: the data folder in
+; the user's profile holds the customer's configurations and stays.
 Section "Uninstall"
+    Call un.remove_own_tunnel_services
+    !include "${GENERATED}/remove_client.nsh"
     !include "${GENERATED}/remove_files.nsh"
     Delete "$INSTDIR\uninstall.exe"
     Delete "$SMPROGRAMS\BRENX.lnk"

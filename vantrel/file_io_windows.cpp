@@ -75,6 +75,28 @@ void write_all(HANDLE h, std::string_view content)
     }
 }
 
+// Virus scanners and indexers open a file for a moment after it changed; replacing it then fails with a
+// sharing violation or access denied until they let go. Other failures are final at once.
+constexpr DWORD REPLACE_PATIENCE_MS = 2000;
+constexpr DWORD REPLACE_RETRY_MS = 50;
+
+bool is_held_by_another(DWORD error)
+{
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED || error == ERROR_LOCK_VIOLATION;
+}
+
+void move_over(const std::wstring& temporary, const std::wstring& target)
+{
+    const ULONGLONG give_up = ::GetTickCount64() + REPLACE_PATIENCE_MS;
+    while (!::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD error = ::GetLastError();
+        if (!is_held_by_another(error) || ::GetTickCount64() >= give_up) {
+            throw std::system_error(static_cast<int>(error), std::system_category());
+        }
+        ::Sleep(REPLACE_RETRY_MS);
+    }
+}
+
 } // namespace
 
 std::string read_file_bytes(const std::string& path)
@@ -119,9 +141,7 @@ void replace_file(const std::string& path, std::string_view content, FileMode mo
         if (!::FlushFileBuffers(h.get()) || !h.close()) {
             throw_last_error();
         }
-        if (!::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-            throw_last_error();
-        }
+        move_over(temporary, target);
     } catch (const std::system_error& error) {
         if (created) {
             ::DeleteFileW(temporary.c_str());

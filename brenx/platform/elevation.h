@@ -6,8 +6,24 @@
 
 namespace brenx {
 
-// Starts the program again elevated when it lacks the rights it needs, and returns true: the caller then
-// ends, whether or not the elevated instance started. False when the program may go on as it is.
-bool restart_elevated();
+// The private argument the program gives the instance it restarts elevated, so that one never restarts
+// again.
+inline constexpr const char* ELEVATED_RESTART_ARGUMENT = "--brenx-elevated-restart";
+
+// First thing in the process. On Windows, where the program runs with administrator rights, libraries load
+// only from the system's folder and the program's own, and Qt's environment variables that name plugins or
+// libraries to load are dropped before Qt reads them. Nothing to do on Linux.
+void harden_process();
+
+enum class Elevation {
+    sufficient, // go on as it is
+    restarted,  // an elevated instance was asked for: end this one
+    missing,    // this is the elevated restart and it still lacks the rights: say so and end
+};
+
+// Starts the program again elevated, with the restart argument alone, when it lacks the rights it needs.
+// `is_restart`: this process is such a restart, which never restarts again. On Windows the process that
+// goes on marks itself as running for the setup program, which refuses to replace or remove it meanwhile.
+Elevation restart_elevated(bool is_restart);
 
 } // namespace brenx

@@ -2,9 +2,11 @@
 
 namespace brenx {
 
-bool restart_elevated()
+void harden_process() {}
+
+Elevation restart_elevated(bool)
 {
-    return false;
+    return Elevation::sufficient;
 }
 
 } // namespace brenx

@@ -2,31 +2,54 @@
 
 #include "brenx/platform/win32/admin.h"
 
+#include <QString>
+#include <QtGlobal>
+
 namespace brenx {
 
 namespace {
+
+// The setup program refuses to install or remove BRENX while this exists (installer/brenx.nsi).
+const wchar_t* const RUNNING_MUTEX = L"Global\\BRENX-running";
 
 bool is_admin()
 {
     return win32::is_user_an_admin();
 }
 
-// No arguments are passed on: the program takes none of its own, and Qt's (a plugin path, say) would let
-// whoever starts it load a library into an administrator's process.
+// Only the restart argument is passed on: the program takes no arguments of its own, and Qt's (a plugin
+// path, say) would let whoever starts it load a library into an administrator's process.
 void run_as_admin()
 {
-    win32::shell_execute_elevated(win32::own_executable(), L"");
+    win32::shell_execute_elevated(win32::own_executable(), QString(ELEVATED_RESTART_ARGUMENT).toStdWString());
 }
 
 } // namespace
 
-bool restart_elevated()
+void harden_process()
+{
+    win32::load_libraries_from_system_and_program_folders();
+    // Read by Qt when the application is made, each names code to load: plugin folders, a platform plugin,
+    // theme, style, input method, OpenGL library or QML imports.
+    for (const char* variable :
+         {"QT_PLUGIN_PATH", "QT_QPA_PLATFORM_PLUGIN_PATH", "QT_QPA_PLATFORM", "QT_QPA_PLATFORMTHEME",
+          "QT_QPA_GENERIC_PLUGINS", "QT_STYLE_OVERRIDE", "QT_IM_MODULE", "QT_OPENGL", "QT_OPENGL_DLL",
+          "QML_IMPORT_PATH", "QML2_IMPORT_PATH"}) {
+        qunsetenv(variable);
+    }
+}
+
+Elevation restart_elevated(bool is_restart)
 {
     if (is_admin()) {
-        return false;
+        win32::hold_named_mutex(RUNNING_MUTEX);
+        return Elevation::sufficient;
+    }
+    if (is_restart) {
+        return Elevation::missing;
     }
     run_as_admin();
-    return true;
+    return Elevation::restarted;
 }
 
 } // namespace brenx

@@ -24,6 +24,13 @@ CommandResult exit_failure(const QString& program, const QStringList& arguments,
     return CommandResult::failure(description);
 }
 
+QString client_output_text(const std::string& bytes)
+{
+    static const QRegularExpression logger_prefix("^\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d ",
+                                                  QRegularExpression::MultilineOption);
+    return QString::fromUtf8(bytes.data(), static_cast<int>(bytes.size())).remove(logger_prefix);
+}
+
 QString without_keys(const QString& text)
 {
     // A WireGuard key: 32 bytes in base64, whose 43rd character carries only 4 bits.

@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+#include <string>
+
 namespace brenx {
 
 // Succeeds when the program started and ended with exit status 0; the result's output is its standard
@@ -21,6 +23,10 @@ QString command_text(const QString& program, const QStringList& arguments);
 // The failure of a program that ended with a non-zero exit status.
 CommandResult exit_failure(const QString& program, const QStringList& arguments, long exit_code,
                            const QString& error_output);
+
+// A client program's output as text: UTF-8, as the WireGuard client writes it, with the date and time its
+// logger puts before a line ("2024/01/31 12:00:00 ") removed from each line.
+QString client_output_text(const std::string& bytes);
 
 // Text from a client program with anything shaped like a WireGuard key replaced, since such output may
 // quote a configuration line and the text ends up in a message box.

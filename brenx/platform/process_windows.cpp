@@ -35,9 +35,9 @@ CommandResult run_program(const QString& program, const QStringList& arguments)
     }
     if (outcome.exit_code != 0) {
         return exit_failure(program, arguments, static_cast<long>(outcome.exit_code),
-                            QString::fromLocal8Bit(outcome.errors.c_str()));
+                            client_output_text(outcome.errors));
     }
-    return CommandResult::success(QString::fromLocal8Bit(outcome.output.c_str()));
+    return CommandResult::success(client_output_text(outcome.output));
 }
 
 } // namespace brenx

@@ -2,6 +2,8 @@
 // tunnel as a Windows service, wg.exe reads a running tunnel's state. The client's commands return before
 // a tunnel is up or gone, so what they promise is read afterwards from the service manager.
 
+#include "brenx/platform/client_folder.h"
+#include "brenx/platform/configuration_check_windows.h"
 #include "brenx/platform/process.h"
 #include "brenx/platform/service_start_watch_windows.h"
 #include "brenx/platform/tunnel_client.h"
@@ -16,10 +18,6 @@ namespace brenx {
 
 namespace {
 
-const QString CLIENT_FOLDER = "C:\\Program Files\\BRENX\\WireGuard\\";
-const QString wireguard_exe = CLIENT_FOLDER + "wireguard.exe";
-const QString wg_exe = CLIENT_FOLDER + "wg.exe";
-
 std::wstring service_of(const QString& tunnel_name)
 {
     return win32::tunnel_service_name(tunnel_name.toStdWString());
@@ -27,7 +25,8 @@ std::wstring service_of(const QString& tunnel_name)
 
 // Whether the service of this configuration file's tunnel is there, in whatever state, and is the client's
 // tunnel service run on this very file: the official client names its services the same way.
-bool runs_this_configuration(win32::ServiceManager& manager, const QString& config_path)
+bool runs_this_configuration(win32::ServiceManager& manager, const QString& wireguard_exe,
+                             const QString& config_path)
 {
     const std::optional<std::wstring> command_line
         = manager.command_line(service_of(QFileInfo(config_path).completeBaseName()));
@@ -38,8 +37,13 @@ bool runs_this_configuration(win32::ServiceManager& manager, const QString& conf
 
 class WindowsTunnelClient final : public TunnelClient {
 public:
+    // The client's service reads the file only after the install has returned and reports a refusal as a
+    // bare code: what it would refuse is refused here first, with the reason.
     CommandResult install(const QString& config_path) override
     {
+        if (const QString refusal = client_refusal(config_path); !refusal.isEmpty()) {
+            return CommandResult::failure(refusal);
+        }
         // The client takes the path in Windows' own form: drive letter and backslashes.
         return run_program(wireguard_exe, {"/installtunnelservice", QDir::toNativeSeparators(config_path)});
     }
@@ -74,7 +78,7 @@ public:
     {
         QStringList names;
         for (const QString& path : config_paths) {
-            if (runs_this_configuration(services_, path)) {
+            if (runs_this_configuration(services_, wireguard_exe, path)) {
                 names.append(QFileInfo(path).completeBaseName());
             }
         }
@@ -96,6 +100,8 @@ public:
     }
 
 private:
+    const QString wireguard_exe = client_folder() + "wireguard.exe";
+    const QString wg_exe = client_folder() + "wg.exe";
     win32::SystemServiceManager services_;
 };
 

@@ -1,9 +1,12 @@
+#include "brenx/command_line.h"
 #include "brenx/product.h"
 
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <vector>
 
 // Runs the program itself: --version and --help must be answered before anything is made.
 class TestCommandLine : public QObject {
@@ -45,6 +48,43 @@ private Q_SLOTS:
             QCOMPARE(output, QString("brenx %1\n").arg(brenx::product::VERSION));
         }
         QVERIFY(!QFileInfo::exists(home.path() + "/.brenx"));
+    }
+
+    void takesAnArgumentOutWherever_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("left");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("alone") << QStringList{"-x"} << QStringList{} << true;
+        QTest::newRow("among others") << QStringList{"-platform", "-x", "offscreen", "-x"}
+                                      << QStringList{"-platform", "offscreen"} << true;
+        QTest::newRow("absent") << QStringList{"-platform", "offscreen"} << QStringList{"-platform", "offscreen"} << false;
+        QTest::newRow("only as the program's name") << QStringList{} << QStringList{} << false;
+    }
+
+    void takesAnArgumentOutWherever()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, left);
+        QFETCH(bool, found);
+        std::vector<QByteArray> storage{"-x"};
+        for (const QString& argument : arguments) {
+            storage.push_back(argument.toUtf8());
+        }
+        std::vector<char*> argv;
+        for (QByteArray& argument : storage) {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+        int argc = static_cast<int>(storage.size());
+        QCOMPARE(brenx::take_argument(argc, argv.data(), "-x"), found);
+        QStringList after;
+        for (int i = 1; i < argc; ++i) {
+            after.append(QString::fromUtf8(argv[static_cast<std::size_t>(i)]));
+        }
+        QCOMPARE(after, left);
+        QCOMPARE(argv[static_cast<std::size_t>(argc)], nullptr);
+        QCOMPARE(QString::fromUtf8(argv[0]), QString("-x"));
     }
 };
 

@@ -58,6 +58,8 @@ private Q_SLOTS:
         QTest::newRow("dot") << "." << false;
         QTest::newRow("dot dot") << ".." << false;
         QTest::newRow("non-ASCII") << QString::fromUtf8("domů") << false;
+        QTest::newRow("trailing dot") << "home." << false;
+        QTest::newRow("device name before a dot") << "con.home" << false;
     }
 
     void tunnelNames()
@@ -78,6 +80,25 @@ private Q_SLOTS:
     {
         QCOMPARE(base_name("home.conf"), QString("home"));
         QCOMPARE(base_name("my.conf.conf"), QString("my.conf"));
+    }
+
+    void readsClientOutput_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("logger's date and time on each line")
+            << QByteArray("2024/01/31 12:00:00 Unable to load configuration\r\n2024/01/31 12:00:01 second\n")
+            << "Unable to load configuration\r\nsecond\n";
+        QTest::newRow("UTF-8") << QByteArray("P\xC5\x99\xC3\xAD" "stup odep\xC5\x99" "en") << QString::fromUtf8("Přístup odepřen");
+        QTest::newRow("a date inside a line stays") << QByteArray("at 2024/01/31 12:00:00 x") << "at 2024/01/31 12:00:00 x";
+        QTest::newRow("no time after the date") << QByteArray("2024/01/31 x") << "2024/01/31 x";
+    }
+
+    void readsClientOutput()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(client_output_text(bytes.toStdString()), text);
     }
 
     void hidesKeysInClientOutput()

@@ -1,5 +1,7 @@
 #include "tunnel/rules.h"
 
+#include "configurations.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,26 +10,11 @@ namespace {
 
 using namespace brenx::tunnel;
 
-const std::string PRIVATE_KEY = "yAnz5TF+lXXJte14tji3zlMNq+hd2rYUIgJBgB3fBmk=";
-const std::string PUBLIC_KEY = "xTIBA5rboUvnH4htodjb6e697QjLERt1NAB4mZqp8Dg=";
+using tunnel_test::configuration;
+using tunnel_test::PRIVATE_KEY;
+using tunnel_test::PUBLIC_KEY;
 
-// A working configuration with `interface_extra` added to its interface and `peer_extra` to its peer.
-std::string configuration(const std::string& interface_extra, const std::string& peer_extra = "")
-{
-    return "[Interface]\nPrivateKey = " + PRIVATE_KEY + "\nAddress = 10.0.0.2/32\n" + interface_extra
-           + "\n[Peer]\nPublicKey = " + PUBLIC_KEY + "\nAllowedIPs = 0.0.0.0/0\n" + peer_extra;
-}
-
-struct Refusal {
-    const char* what;
-    std::string bytes;
-    std::string message;
-};
-
-std::ostream& operator<<(std::ostream& out, const Refusal& r)
-{
-    return out << r.what;
-}
+using Refusal = tunnel_test::ConfigurationCase;
 
 class Refusals : public testing::TestWithParam<Refusal> {};
 
@@ -37,7 +24,7 @@ TEST_P(Refusals, NameTheSettingAndItsLineNeverTheValue)
         check_configuration(GetParam().bytes);
         FAIL() << "accepted";
     } catch (const RuleError& error) {
-        EXPECT_EQ(std::string(error.what()), GetParam().message);
+        EXPECT_EQ(std::string(error.what()), GetParam().refusal);
         EXPECT_EQ(std::string(error.what()).find(PRIVATE_KEY), std::string::npos);
         EXPECT_EQ(std::string(error.what()).find("touch"), std::string::npos);
     }

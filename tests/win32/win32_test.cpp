@@ -4,6 +4,7 @@
 
 #include "brenx/platform/win32/admin.h"
 #include "brenx/platform/win32/command_line.h"
+#include "brenx/platform/win32/folders.h"
 #include "brenx/platform/win32/icu.h"
 #include "brenx/platform/win32/process.h"
 #include "brenx/platform/win32/services.h"
@@ -13,6 +14,8 @@
 
 #include <windows.h>
 
+#include <aclapi.h>
+#include <sddl.h>
 #include <shellapi.h>
 #include <shlobj.h>
 
@@ -283,3 +286,138 @@ TEST(Admin, LookedUpCheckAgreesWithTheShell)
 {
     EXPECT_EQ(is_user_an_admin(), ::IsUserAnAdmin() != FALSE);
 }
+
+TEST(Folders, ProgramFilesIsTheSystemsOwn)
+{
+    std::wstring expected(MAX_PATH, L'\0');
+    expected.resize(::GetEnvironmentVariableW(L"ProgramW6432", expected.data(), MAX_PATH));
+    ASSERT_FALSE(expected.empty());
+    const std::wstring folder = program_files_folder();
+    EXPECT_EQ(folder, expected);
+    EXPECT_NE(::GetFileAttributesW(folder.c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+}
+
+namespace {
+
+// The access list's entries as SDDL text, one per entry, for a folder or file.
+std::vector<std::wstring> access_entries(const std::wstring& path, bool* is_protected)
+{
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    PACL access_list = nullptr;
+    EXPECT_EQ(::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                      &access_list, nullptr, &descriptor),
+              ERROR_SUCCESS);
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    ::GetSecurityDescriptorControl(descriptor, &control, &revision);
+    *is_protected = (control & SE_DACL_PROTECTED) != 0;
+    std::vector<std::wstring> entries;
+    for (DWORD i = 0; access_list != nullptr && i < access_list->AceCount; ++i) {
+        void* entry = nullptr;
+        ::GetAce(access_list, i, &entry);
+        const auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(entry);
+        LPWSTR sid = nullptr;
+        ::ConvertSidToStringSidW(const_cast<DWORD*>(&allowed->SidStart), &sid);
+        entries.push_back(std::to_wstring(allowed->Header.AceType) + L" " + std::to_wstring(allowed->Mask) + L" " + sid);
+        ::LocalFree(sid);
+    }
+    ::LocalFree(descriptor);
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+std::wstring own_user_sid()
+{
+    HANDLE token = nullptr;
+    ::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token);
+    std::vector<char> buffer(1024);
+    DWORD size = 0;
+    ::GetTokenInformation(token, TokenUser, buffer.data(), static_cast<DWORD>(buffer.size()), &size);
+    ::CloseHandle(token);
+    LPWSTR text = nullptr;
+    ::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &text);
+    std::wstring sid(text);
+    ::LocalFree(text);
+    return sid;
+}
+
+} // namespace
+
+TEST(Folders, ProtectedFolderGrantsSystemAdministratorsAndTheUserAlone)
+{
+    const std::wstring folder = beside_tests(L"protected-folder");
+    ::RemoveDirectoryW(folder.c_str());
+    ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr)) << ::GetLastError();
+    EXPECT_EQ(protect_folder(folder), 0u);
+    if (::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr) {
+        ::RemoveDirectoryW(folder.c_str());
+        GTEST_SKIP() << "Wine accepts an access list for a file but keeps its own, made from the Unix permissions";
+    }
+
+    const std::wstring full_control = std::to_wstring(ACCESS_ALLOWED_ACE_TYPE) + L" " + std::to_wstring(FILE_ALL_ACCESS) + L" ";
+    std::vector<std::wstring> expected{full_control + L"S-1-5-18", full_control + L"S-1-5-32-544",
+                                       full_control + own_user_sid()};
+    std::sort(expected.begin(), expected.end());
+    bool is_protected = false;
+    EXPECT_EQ(access_entries(folder, &is_protected), expected);
+    EXPECT_TRUE(is_protected);
+
+    // What is made inside inherits the same entries.
+    const std::wstring file = folder + L"\\inside.conf";
+    HANDLE handle = ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    ::CloseHandle(handle);
+    EXPECT_EQ(access_entries(file, &is_protected), expected);
+
+    ::DeleteFileW(file.c_str());
+    ::RemoveDirectoryW(folder.c_str());
+}
+
+// A library named without a path is not taken from the working folder once the process keeps to
+// the system's and its own folders. (The last test here: the setting holds for the rest of the process.)
+TEST(Admin, NamedLibrariesAreNotTakenFromTheWorkingFolderOrPath)
+{
+    const std::wstring folder = beside_tests(L"library-plant");
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring planted = folder + L"\\brenx_planted.dll";
+    ASSERT_TRUE(::CopyFileW(beside_tests(L"icu.dll").c_str(), planted.c_str(), FALSE)) << ::GetLastError();
+    std::wstring working(MAX_PATH, L'\0');
+    working.resize(::GetCurrentDirectoryW(MAX_PATH, working.data()));
+    ASSERT_TRUE(::SetCurrentDirectoryW(folder.c_str()));
+
+    ASSERT_TRUE(load_libraries_from_system_and_program_folders());
+    EXPECT_EQ(::LoadLibraryW(L"brenx_planted.dll"), nullptr);
+
+    ::SetCurrentDirectoryW(working.c_str());
+    ::DeleteFileW(planted.c_str());
+    ::RemoveDirectoryW(folder.c_str());
+}
+
+#ifdef BRENX_EXE
+// The program carries its icon, a manifest and the project's version where Windows looks for them.
+TEST(ProgramResources, IconManifestAndVersion)
+{
+    const std::string path = BRENX_EXE; // ASCII: the build's own path
+    const std::wstring program(path.begin(), path.end());
+    HMODULE image = ::LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(image, nullptr) << ::GetLastError();
+    EXPECT_NE(::FindResourceA(image, MAKEINTRESOURCEA(1), RT_GROUP_ICON), nullptr);
+    const HRSRC manifest = ::FindResourceA(image, MAKEINTRESOURCEA(1), RT_MANIFEST);
+    ASSERT_NE(manifest, nullptr);
+    const std::string text(static_cast<const char*>(::LockResource(::LoadResource(image, manifest))),
+                           ::SizeofResource(image, manifest));
+    EXPECT_NE(text.find("supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\""), std::string::npos);
+    EXPECT_EQ(text.find("dpiAware"), std::string::npos);
+    ::FreeLibrary(image);
+
+    DWORD ignored = 0;
+    std::vector<char> info(::GetFileVersionInfoSizeW(program.c_str(), &ignored));
+    ASSERT_FALSE(info.empty());
+    ASSERT_TRUE(::GetFileVersionInfoW(program.c_str(), 0, static_cast<DWORD>(info.size()), info.data()));
+    wchar_t* version = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(::VerQueryValueW(info.data(), L"\\StringFileInfo\\040904B0\\ProductVersion",
+                                 reinterpret_cast<void**>(&version), &length));
+    EXPECT_EQ(utf8(std::wstring(version)), BRENX_VERSION);
+}
+#endif

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The setup program under Wine: made by scripts/windows-installer.sh, installed silently into a fresh
-# prefix whose Program Files\BRENX already holds the WireGuard client (a stand-in) and whose user has a
-# configuration; the installed brenx.exe starts on its own files alone and shows its window; the
-# uninstaller removes exactly what was installed and leaves the client and the configuration.
+# The setup program under Wine: made by scripts/windows-installer.sh with the client's stand-ins as the
+# WireGuard client, installed silently into a fresh prefix whose user has a configuration; the installed
+# brenx.exe starts on its own files alone, shows its window and meanwhile keeps the setup and the
+# uninstaller from running; the uninstaller removes this installation's tunnel services (not another
+# program's) and exactly what was installed, client included, and leaves the configuration.
 # Usage: installer_run.sh BUILD_DIR ARTEFACT_DIR   (BUILD_DIR of scripts/windows-build.sh)
 set -euo pipefail
 build=$1
@@ -16,51 +17,89 @@ fail() {
     exit 1
 }
 
-setup=$(scripts/windows-installer.sh "$artefacts" | tail -n 1)
+client_input=$artefacts/client
+rm -rf "$client_input"
+mkdir -p "$client_input"
+cp "$build/tests/windows/wireguard.exe" "$build/tests/windows/wg.exe" "$client_input/"
+setup=$(scripts/windows-installer.sh "$artefacts" "$client_input" | tail -n 1)
 [ -f "$setup" ] || fail "no setup program was made"
 wine_session_begin
 
 source tests/windows/layout.sh
-place_client_standins "$build"
 printf '[Interface]\r\n' >"$data_folder/home.conf"
 shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/BRENX.lnk"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\BRENX'
+services_key='HKLM\SYSTEM\CurrentControlSet\Services'
+# The uninstaller copies itself into a temporary folder, starts the copy and returns at once.
+wait_for_uninstaller_copy() {
+    local waited=0
+    while pgrep -f 'nsu[^ ]*\.tmp' >/dev/null && [ $waited -lt 120 ]; do
+        sleep 1
+        waited=$((waited + 1))
+    done
+}
 
 cp "$setup" "$WINEPREFIX/drive_c/setup.exe"
 bounded 300 wine 'C:\setup.exe' /S || fail "the silent install failed"
 bounded 120 wineserver -w
 
 installed=$(cd "$build/stage" && find . -type f | sort)
-for file in $installed uninstall.exe; do
+for file in $installed uninstall.exe WireGuard/wireguard.exe WireGuard/wg.exe; do
     [ -f "$program_folder/$file" ] || fail "not installed: $file"
 done
 [ -f "$shortcut" ] || fail "no Start-menu entry for all users"
 version=$(sed -nE 's/^!define BRENX_VERSION "(.*)"$/\1/p' "$build/installer/product.nsh")
 bounded 60 wine reg query "$uninstall_key" /v DisplayVersion /reg:64 | tr -d '\r' | grep -q "REG_SZ *$version\$" ||
     fail "the uninstall entry does not name version $version"
+bounded 60 wine reg query "$uninstall_key" /v EstimatedSize /reg:64 | tr -d '\r' | grep -qE 'REG_DWORD *0x0*[1-9a-f]' ||
+    fail "the uninstall entry gives no size"
 
 # The installed program, with nothing but its own folder to find its libraries in.
-(cd "$program_folder" && bounded 120 wine brenx.exe >/dev/null 2>&1) &
+(cd "$program_folder" && bounded 180 wine brenx.exe >/dev/null 2>&1) &
 brenx=$!
 bounded 60 xdotool search --sync --onlyvisible --name '^BRENX v2\.002$' >/dev/null ||
     fail "the installed brenx.exe showed no window"
 grep -q '^wg.exe show interfaces -> 0' "$client_folder/calls.log" ||
     fail "the installed brenx.exe did not ask the client for its tunnels"
+# While it runs, neither the setup nor the uninstaller go on.
+if bounded 120 wine 'C:\setup.exe' /S; then
+    fail "the setup ran while BRENX ran"
+fi
+bounded 120 wine "C:\\Program Files\\BRENX\\uninstall.exe" /S || fail "the uninstaller did not start"
+wait_for_uninstaller_copy
+[ -f "$program_folder/brenx.exe" ] && [ -f "$client_folder/wireguard.exe" ] && [ -f "$program_folder/uninstall.exe" ] ||
+    fail "files were removed while BRENX ran"
 kill "$brenx"
 wait "$brenx" 2>/dev/null || true
 bounded 60 wineserver -k
 bounded 60 wineserver -w
 
-# The uninstaller copies itself away and returns at once: wait for every program of the prefix.
-bounded 120 wine "C:\\Program Files\\BRENX\\uninstall.exe" /S || fail "the uninstaller failed"
-bounded 120 wineserver -w
+# A tunnel service of this installation, and one of another program's client under the same kind of name.
+other_client="$WINEPREFIX/drive_c/Program Files/WireGuard"
+mkdir -p "$other_client"
+cp "$client_input/wireguard.exe" "$other_client/"
+printf '[Interface]\r\n' >"$WINEPREFIX/drive_c/other.conf"
+bounded 60 wine "C:\\Program Files\\BRENX\\WireGuard\\wireguard.exe" /installtunnelservice "$data_folder_windows\\home.conf" ||
+    fail "the client stand-in did not install the tunnel home"
+bounded 60 wine "C:\\Program Files\\WireGuard\\wireguard.exe" /installtunnelservice 'C:\other.conf' ||
+    fail "the other client did not install the tunnel other"
+service_exists() { bounded 60 wine reg query "$services_key\\WireGuardTunnel\$$1" /v ImagePath /reg:64 >/dev/null 2>&1; }
+service_exists home && service_exists other || fail "the tunnel services were not made"
 
-left=$(cd "$program_folder" && find . -mindepth 1 ! -path './WireGuard*' | sort)
+# Nothing else runs now: wait for every program of the prefix.
+bounded 120 wine "C:\\Program Files\\BRENX\\uninstall.exe" /S || fail "the uninstaller failed"
+bounded 180 wineserver -w
+
+! service_exists home || fail "the uninstaller left this installation's tunnel service"
+grep -q '^wireguard.exe /uninstalltunnelservice home -> 0' "$client_folder/calls.log" ||
+    fail "the uninstaller did not remove the tunnel through the client"
+service_exists other || fail "the uninstaller removed another program's tunnel service"
+# The stand-ins' record of calls is theirs, not the client's.
+left=$(cd "$program_folder" 2>/dev/null && find . -mindepth 1 ! -path ./WireGuard ! -path ./WireGuard/calls.log | sort)
 [ -z "$left" ] || fail "after uninstalling, Program Files\\BRENX still holds: $left"
-[ -f "$client_folder/wireguard.exe" ] || fail "the uninstaller removed the WireGuard client"
 [ -f "$data_folder/home.conf" ] || fail "the uninstaller removed the user's configuration"
 [ ! -e "$shortcut" ] || fail "the Start-menu entry is left"
 if bounded 60 wine reg query "$uninstall_key" /reg:64 >/dev/null 2>&1; then
     fail "the uninstall entry is left"
 fi
-echo "installer run: $(basename "$setup") installed, started and uninstalled as expected"
+echo "installer run: $(basename "$setup") installed, refused while BRENX ran, removed its own tunnel and uninstalled as expected"

@@ -26,6 +26,16 @@ bool shell_execute_elevated(const std::wstring& file, const std::wstring& parame
     return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
+bool load_libraries_from_system_and_program_folders()
+{
+    return ::SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_DEFAULT_DIRS) != FALSE;
+}
+
+bool hold_named_mutex(const std::wstring& name)
+{
+    return ::CreateMutexW(nullptr, FALSE, name.c_str()) != nullptr; // closed by the system at exit
+}
+
 std::wstring own_executable()
 {
     std::wstring path(MAX_PATH, L'\0');

@@ -6,11 +6,13 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <fstream>
-#include <optional>
 #include <sstream>
 #include <string>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
+#include <vector>
 
 namespace brenx::helper {
 
@@ -22,11 +24,12 @@ namespace {
                                                          + ": " + why);
 }
 
-// The mount point of the cgroup v2 hierarchy, from /proc/self/mountinfo: the fifth field, and the file
+// The mount points of cgroup v2 hierarchies, from /proc/self/mountinfo: the fifth field, and the file
 // system's type after the " - " that ends the optional fields. Mount points with blanks are written
 // escaped there and never match a plain path, so none is taken.
-std::optional<std::string> cgroup2_mount()
+std::vector<std::string> cgroup2_mounts()
 {
+    std::vector<std::string> mount_points;
     std::ifstream mounts("/proc/self/mountinfo");
     std::string line;
     while (std::getline(mounts, line)) {
@@ -38,19 +41,31 @@ std::optional<std::string> cgroup2_mount()
         std::string id, parent, device, root, mount_point;
         if (fields >> id >> parent >> device >> root >> mount_point && root == "/"
             && mount_point.find('\\') == std::string::npos) {
-            return mount_point;
+            mount_points.push_back(mount_point);
         }
     }
-    return std::nullopt;
+    return mount_points;
+}
+
+// The top of the first hierarchy that can be reached (a later mount may hide an earlier one).
+int open_hierarchy(const std::vector<std::string>& mount_points)
+{
+    for (const std::string& mount_point : mount_points) {
+        const int top = ::open(mount_point.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        struct statfs file_system {};
+        if (top >= 0 && ::fstatfs(top, &file_system) == 0 && file_system.f_type == CGROUP2_SUPER_MAGIC) {
+            return top;
+        }
+        if (top >= 0) {
+            ::close(top);
+        }
+    }
+    cannot_join("no cgroup v2 hierarchy can be opened");
 }
 
 // The group's folder, made when missing; refused unless it is root's own and only root may write it.
-int own_group_folder(const std::string& hierarchy)
+int own_group_folder(int top)
 {
-    const int top = ::open(hierarchy.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (top < 0) {
-        cannot_join("the cgroup v2 hierarchy cannot be opened");
-    }
     if (::mkdirat(top, CONTROL_GROUP, 0755) != 0 && errno != EEXIST) {
         ::close(top);
         cannot_join("it cannot be made");
@@ -71,11 +86,11 @@ int own_group_folder(const std::string& hierarchy)
 
 void join_own_control_group()
 {
-    const std::optional<std::string> hierarchy = cgroup2_mount();
-    if (!hierarchy) {
+    const std::vector<std::string> mount_points = cgroup2_mounts();
+    if (mount_points.empty()) {
         return;
     }
-    const int group = own_group_folder(*hierarchy);
+    const int group = own_group_folder(open_hierarchy(mount_points));
     const int procs = ::openat(group, "cgroup.procs", O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
     ::close(group);
     const std::string pid = std::to_string(::getpid());

@@ -23,6 +23,7 @@ public:
     QStringList commands;          // "install <path>", "uninstall <name>", "list", "query <name>", "elevated <name>"
     QSet<QString> failing;         // commands (as recorded) that fail
     QHash<QString, QString> descriptions; // a failing command's description, when not the default one
+    QHash<QString, QString> own_running; // an install refused once because this user's tunnel (the value) runs
     QString running_output;        // what list_running prints
     bool list_fails = false;
     QSet<QString> services;        // tunnel names whose service exists
@@ -30,7 +31,17 @@ public:
     QStringList watched;           // tunnel names whose status was watched, in order
     QPointer<FakeStatusWatch> watch; // the latest watch, while it lives
 
-    brenx::CommandResult install(const QString& config_path) override { return answer("install " + config_path); }
+    brenx::CommandResult install(const QString& config_path) override
+    {
+        const QString command = "install " + config_path;
+        if (own_running.contains(command)) {
+            commands.append(command);
+            brenx::CommandResult refused = brenx::CommandResult::failure("a user runs one tunnel at a time");
+            refused.own_running_tunnel = own_running.take(command);
+            return refused;
+        }
+        return answer(command);
+    }
     brenx::CommandResult uninstall(const QString& tunnel_name) override { return answer("uninstall " + tunnel_name); }
     brenx::CommandResult list_running() override
     {

@@ -64,8 +64,8 @@ pid_t spawn(const char* program, const std::vector<std::string>& arguments, int 
         // A session of its own: no signal from the caller's terminal reaches the tool, and at the time
         // limit the whole group (wg-quick and what it started) can be ended together.
         ::setsid();
-        const int null_input = ::open("/dev/null", O_RDONLY);
-        const int null_output = ::open("/dev/null", O_WRONLY);
+        const int null_input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        const int null_output = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
         if (null_input < 0 || null_output < 0 || ::dup2(null_input, STDIN_FILENO) < 0
             || ::dup2(output, STDOUT_FILENO) < 0 || ::dup2(with_errors ? output : null_output, STDERR_FILENO) < 0) {
             ::_exit(127);

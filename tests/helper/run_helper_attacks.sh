@@ -172,6 +172,7 @@ helpers_among() {
         [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = brenx-tunnel ] && echo "$pid"
     done
 }
+# shellcheck disable=SC2046
 helper_in_own_group() { helpers_among $(cat "$cgroup2/brenx-tunnel/cgroup.procs" 2>/dev/null); }
 helper_joined() { [ -n "$(helper_in_own_group)" ]; }
 # `ip netns exec` mounts a sysfs of the namespace's own, which hides the cgroup hierarchy: this mounts
@@ -302,7 +303,8 @@ case_killed_helper() {
         pkexec --disable-internal-agent "$helper_path" up killed <"$work/killed.conf" >/dev/null 2>&1 &
     local runner=$!
     wait_for exists killed || fail "the start did not begin" || return 1
-    kill -KILL "$(helpers_among $(ip netns pids "$ns"))"
+    # shellcheck disable=SC2046
+    kill -KILL $(helpers_among $(ip netns pids "$ns"))
     wait "$runner"
     wait_for eval '! exists killed' || fail "the interface stayed" || return 1
     in_ns "$helper_path" list --all >/dev/null

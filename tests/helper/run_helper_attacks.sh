@@ -30,8 +30,10 @@ extra_cleanup() {
     [ -d "$delegated" ] && { echo 0 >"$delegated/cgroup.freeze"; rmdir "$delegated"; } 2>/dev/null
     id "$user2" >/dev/null 2>&1 && userdel --remove "$user2" 2>/dev/null
     rm -f "$admin_tunnel"
+    [ -n "$made_wireguard_folder" ] && rmdir /etc/wireguard 2>/dev/null
     sandbox_cleanup
 }
+made_wireguard_folder=$([ -d /etc/wireguard ] || echo yes)
 trap extra_cleanup EXIT
 [ -e "$admin_tunnel" ] && skip "$admin_tunnel exists already"
 sandbox_start

@@ -5,6 +5,7 @@
 #include "brenx/downloader.h"
 #include "brenx/eliding_label.h"
 #include "brenx/message_box.h"
+#include "brenx/own_running_tunnel.h"
 #include "brenx/pictures.h"
 #include "brenx/platform/start_watch.h"
 #include "brenx/platform/tunnel_client.h"
@@ -335,7 +336,7 @@ void ConfManager::start_tunnel(const QString& config_name, ToggleButton* btn)
         }
     }
 
-    const CommandResult result = client_.install(config_path);
+    const CommandResult result = install_offering_to_stop_own(this, client_, config_path);
     if (!result.ok) {
         undo_start(config_name, button, result.description);
         return;

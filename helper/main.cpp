@@ -1,29 +1,31 @@
 // brenx-tunnel: the one part of BRENX that runs as root on Linux, started through pkexec and its own
-// polkit action (or directly by a window that runs as root). It believes nothing its caller sends: the
-// name is checked, the configuration is rebuilt from checked values before wg-quick sees it, and a user
-// can stop only the tunnels that user started through it. Commands and exit statuses are listed in
-// tunnel/helper_protocol.h.
+// polkit action (or directly by a window that runs as root). It believes nothing its caller sends or
+// leaves behind: the process state it inherits is reset, the name is checked, the configuration is
+// rebuilt from checked values before wg-quick sees it, and a user can stop only the tunnels that user
+// started through it and claim nothing of the network another user's tunnel or the system uses.
+// Commands and exit statuses are listed in tunnel/helper_protocol.h.
 
+#include "helper/admission.h"
+#include "helper/control_group.h"
+#include "helper/endpoints.h"
 #include "helper/failure.h"
+#include "helper/limits.h"
 #include "helper/names_in_use.h"
+#include "helper/process_state.h"
 #include "helper/settings.h"
+#include "helper/standard_input.h"
 #include "helper/state_folder.h"
 #include "helper/tools.h"
+#include "helper/tunnel_records.h"
 #include "tunnel/name.h"
 #include "tunnel/rules.h"
 #include "tunnel/status.h"
 
 #include <algorithm>
 #include <charconv>
-#include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <poll.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
@@ -50,43 +52,12 @@ uid_t caller_uid()
     return uid;
 }
 
-void set_limit(int resource, rlim_t soft, rlim_t hard)
-{
-    const rlimit limit{soft, hard};
-    ::setrlimit(resource, &limit);
-}
-
-// Nothing of the caller's process reaches wg-quick: no inherited file but the standard three, no
-// environment, no umask, resource limit, signal mask, folder or priority of the caller's (a file-size
-// limit, say, could cut a tool off half-way through changing the system's DNS). No core file is written:
-// the helper holds a private key.
-void reset_process()
-{
-    if (::syscall(SYS_close_range, 3U, ~0U, 0U) != 0) { // kernels before 5.9
-        for (int fd = 3, last = static_cast<int>(::sysconf(_SC_OPEN_MAX)); fd < last && fd < 65536; ++fd) {
-            ::close(fd);
-        }
-    }
-    ::clearenv();
-    ::umask(077);
-    for (const int resource : {RLIMIT_FSIZE, RLIMIT_CPU, RLIMIT_AS, RLIMIT_DATA}) {
-        set_limit(resource, RLIM_INFINITY, RLIM_INFINITY);
-    }
-    set_limit(RLIMIT_NOFILE, 1024, 524288);
-    set_limit(RLIMIT_STACK, 8 << 20, RLIM_INFINITY);
-    set_limit(RLIMIT_CORE, 0, 0);
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    // The caller's terminal cannot stop or interrupt the helper while it holds the state folder's lock.
-    for (const int terminal_signal : {SIGPIPE, SIGINT, SIGQUIT, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU}) {
-        std::signal(terminal_signal, SIG_IGN);
-    }
-    ::setpriority(PRIO_PROCESS, 0, 0);
-    if (::chdir("/") != 0) {
-        throw Failure(status::system_error, "cannot change to the root folder");
-    }
-}
+// Whose records a command acts on: the caller's own, or (root, asked explicitly) everyone's.
+struct Scope {
+    uid_t caller;
+    bool everyone;
+    bool covers(uid_t owner) const { return everyone || owner == caller; }
+};
 
 std::string checked_name(const std::string& name)
 {
@@ -94,26 +65,6 @@ std::string checked_name(const std::string& name)
         throw Failure(status::refused, "the name cannot name a tunnel: " + std::string(tunnel::NAME_RULE));
     }
     return name;
-}
-
-std::string read_configuration()
-{
-    std::string bytes;
-    char chunk[8192];
-    for (;;) {
-        const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
-        if (n == 0) {
-            return bytes;
-        }
-        if (n < 0) {
-            throw Failure(status::system_error, "cannot read the configuration");
-        }
-        bytes.append(chunk, static_cast<std::size_t>(n));
-        if (bytes.size() > tunnel::MAX_CONFIGURATION_BYTES) {
-            throw Failure(status::refused, "the configuration is larger than "
-                                               + std::to_string(tunnel::MAX_CONFIGURATION_BYTES) + " bytes");
-        }
-    }
 }
 
 tunnel::CheckedConfiguration checked_configuration(const std::string& bytes)
@@ -130,138 +81,157 @@ Failure not_owned(const std::string& name)
     return Failure(status::not_owned, "no tunnel " + name + " was started by this program for this user");
 }
 
-bool sets_dns(const tunnel::CheckedConfiguration& configuration)
+// Starts wg-quick on the rebuilt file; the record is written first, so that no interruption leaves a
+// tunnel without one (a record of an unfinished start is settled by the next command: tunnel_records.h).
+void start(const helper::StateFolder& state, const std::string& name, uid_t caller, const std::string& text)
 {
-    return std::any_of(configuration.begin(), configuration.end(), [](const tunnel::Section& section) {
-        return std::any_of(section.settings.begin(), section.settings.end(),
-                           [](const tunnel::Setting& setting) { return setting.key == "DNS"; });
-    });
-}
-
-void up(const std::string& name, uid_t caller)
-{
-    const tunnel::CheckedConfiguration configuration = checked_configuration(read_configuration());
-    const helper::StateFolder state;
-    if (helper::interface_index(name)) {
-        throw Failure(status::refused, "a network interface named " + name + " exists already");
-    }
-    // wg-quick files the tunnel's DNS servers under its name, and would replace, then delete, a record
-    // of that name that another program keeps (its network's own servers).
-    if (sets_dns(configuration) && helper::dns_record_exists(name)) {
-        throw Failure(status::refused, "the system's DNS settings already hold a record named " + name);
-    }
-    state.write_configuration(name, tunnel::render(configuration));
+    state.write_configuration(name, text);
     state.write_owner(name, {caller, 0});
     try {
         helper::run_wg_quick("up", state.configuration_path(name));
     } catch (const Failure&) {
-        // An interface that wg-quick left behind is this tunnel's (none of the name was there before):
-        // its record stays, so that it can still be stopped.
-        if (const std::optional<long> index = helper::interface_index(name)) {
+        // An interface wg-quick left behind stays this tunnel's, so that it can still be stopped, only
+        // when it holds this configuration's key: another of that name may have appeared meanwhile.
+        const std::optional<long> index = helper::interface_index(name);
+        if (index && helper::interface_holds_key(name, text)) {
             state.write_owner(name, {caller, *index});
         } else {
             state.remove(name);
         }
         throw;
     }
-    state.write_owner(name, {caller, helper::interface_index(name).value_or(0)});
+    const std::optional<long> index = helper::interface_index(name);
+    if (!index || !helper::interface_holds_key(name, text)) {
+        state.remove(name);
+        throw Failure(status::tunnel_failed, "wg-quick up ended, but the tunnel " + name + " does not run");
+    }
+    state.write_owner(name, {caller, *index});
 }
 
-// The record of a tunnel the caller may act on: one this user started (root may act on any).
-helper::Owner owned_record(const helper::StateFolder& state, const std::string& name, uid_t caller)
+// Reading, checking and resolving come before the lock: a slow caller or a slow name server holds up
+// nobody else. The lock is held through wg-quick and the record, which the checks against what runs need.
+void up(const std::string& name, uid_t caller)
 {
-    const std::optional<helper::Owner> owner = state.owner(name);
-    if (!owner || (caller != 0 && owner->uid != caller)) {
+    // Also while the administrator's tunnel of that name is down: its name is the administrator's.
+    if (helper::administrator_configures(name)) {
+        throw Failure(status::refused, "the administrator keeps a tunnel named " + name + " in "
+                                           + helper::ADMINISTRATOR_TUNNELS + ": choose another name");
+    }
+    tunnel::CheckedConfiguration configuration =
+        checked_configuration(helper::read_input(tunnel::MAX_CONFIGURATION_BYTES));
+    helper::resolve_endpoints(configuration);
+    const helper::StateFolder state;
+    helper::admit_start(helper::live_tunnels(state), name, caller, configuration);
+    start(state, name, caller, tunnel::render(configuration));
+}
+
+// The running tunnel of that name within the scope.
+helper::Tunnel owned_tunnel(const helper::StateFolder& state, const std::string& name, const Scope& scope)
+{
+    const std::vector<helper::Tunnel> live = helper::live_tunnels(state);
+    const auto found = std::find_if(live.begin(), live.end(), [&](const helper::Tunnel& tunnel) {
+        return tunnel.name == name && scope.covers(tunnel.owner.uid);
+    });
+    if (found == live.end()) {
         throw not_owned(name);
     }
-    return *owner;
+    return *found;
 }
 
-void down(const std::string& name, uid_t caller)
+void down(const std::string& name, const Scope& scope)
 {
     const helper::StateFolder state;
-    const helper::Owner owner = owned_record(state, name, caller);
-    const std::optional<long> index = helper::interface_index(name);
-    if (index != owner.interface_index) {
-        // Gone, or another interface has taken the name since: the record is stale either way.
+    const std::optional<helper::Owner> record = state.owner(name);
+    if (!record || !scope.covers(record->uid)) {
+        throw not_owned(name);
+    }
+    if (!helper::interface_index(name)) { // stopped already
         state.remove(name);
-        if (index) {
-            throw not_owned(name);
-        }
         return;
     }
+    owned_tunnel(state, name, scope); // another interface may have taken the name
     helper::run_wg_quick("down", state.configuration_path(name));
     state.remove(name);
 }
 
-// True once standard input has closed (the window has gone), waiting at most `milliseconds` for it.
-bool input_closed_within(int milliseconds)
-{
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    if (::poll(&input, 1, milliseconds) <= 0) {
-        return false;
-    }
-    char discarded[256];
-    return ::read(STDIN_FILENO, discarded, sizeof discarded) <= 0;
-}
-
-// One line of numbers every two seconds for a tunnel this user started, so that polkit is asked once for
-// the tunnel's whole life, not at every refresh; ends when the window closes standard input or the
-// tunnel has gone.
+// One line of numbers every interval for a tunnel this user started, so that polkit is asked once for the
+// tunnel's whole life, not at every refresh; ends when the window closes standard input or the tunnel
+// has gone.
 void watch(const std::string& name, uid_t caller)
 {
     long index = 0;
     {
         const helper::StateFolder state;
-        index = owned_record(state, name, caller).interface_index;
+        index = owned_tunnel(state, name, {caller, false}).owner.interface_index;
     }
     while (helper::interface_index(name) == index) {
-        const std::optional<tunnel::TunnelStatus> sample = tunnel::parse_wg_show(
-            helper::run_wg({"show", name, "latest-handshakes"}), helper::run_wg({"show", name, "transfer"}));
+        const std::optional<tunnel::TunnelStatus> sample =
+            tunnel::parse_wg_show(helper::read_tool(helper::WG, {"show", name, "latest-handshakes"}),
+                                  helper::read_tool(helper::WG, {"show", name, "transfer"}));
         if (!sample) {
             throw Failure(status::tunnel_failed, "wg show answered in a form this program does not know");
         }
         std::cout << tunnel::status_line(*sample) << std::endl;
-        if (!std::cout || input_closed_within(helper::WATCH_INTERVAL_MS)) {
+        if (!std::cout || helper::input_closed_during(helper::WATCH_INTERVAL_MS)) {
             return;
         }
     }
 }
 
 // Written once the lock is released: a reader that stops reading cannot hold up other users' helpers.
-void list(uid_t caller)
+void list(const Scope& scope)
 {
     std::string names;
     {
         const helper::StateFolder state;
-        for (const std::string& name : state.names()) {
-            const std::optional<helper::Owner> owner = state.owner(name);
-            if (owner && (caller == 0 || owner->uid == caller)
-                && helper::interface_index(name) == owner->interface_index) {
-                names += name + '\n';
+        for (const helper::Tunnel& tunnel : helper::live_tunnels(state)) {
+            if (scope.covers(tunnel.owner.uid)) {
+                names += tunnel.name + '\n';
             }
         }
     }
     std::cout << names;
 }
 
-int run(const std::vector<std::string>& arguments)
+// "--all" after the command widens list and down to every user's tunnels, for root only.
+Scope scope_of(std::vector<std::string>& arguments, uid_t caller)
 {
-    const uid_t caller = caller_uid();
-    reset_process();
+    const bool everyone = arguments.size() >= 2 && arguments[1] == "--all";
+    if (everyone) {
+        if (caller != 0) {
+            throw Failure(status::not_owned, "only root acts on every user's tunnels");
+        }
+        arguments.erase(arguments.begin() + 1);
+    }
+    return {caller, everyone};
+}
+
+void prepare_process()
+{
     if (::geteuid() != 0) {
         throw Failure(status::system_error, "brenx-tunnel runs as root, through pkexec");
     }
-    if (arguments.size() == 1 && arguments[0] == "list") {
-        list(caller);
-    } else if (arguments.size() == 2 && arguments[0] == "up") {
+    helper::reset_process_state();
+    helper::raise_limits();
+    helper::join_own_control_group();
+}
+
+int run(std::vector<std::string> arguments)
+{
+    const uid_t caller = caller_uid();
+    prepare_process();
+    const std::string command = arguments.empty() ? "" : arguments.front();
+    const Scope scope = command == "list" || command == "down" ? scope_of(arguments, caller) : Scope{caller, false};
+    if (arguments.size() == 1 && command == "list") {
+        list(scope);
+    } else if (arguments.size() == 2 && command == "up") {
         up(checked_name(arguments[1]), caller);
-    } else if (arguments.size() == 2 && arguments[0] == "down") {
-        down(checked_name(arguments[1]), caller);
-    } else if (arguments.size() == 2 && arguments[0] == "watch") {
+    } else if (arguments.size() == 2 && command == "down") {
+        down(checked_name(arguments[1]), scope);
+    } else if (arguments.size() == 2 && command == "watch") {
         watch(checked_name(arguments[1]), caller);
     } else {
-        throw Failure(status::usage, "usage: brenx-tunnel up NAME | down NAME | list | watch NAME");
+        throw Failure(status::usage, "usage: brenx-tunnel up NAME | down [--all] NAME | list [--all] | watch NAME");
     }
     return status::ok;
 }
@@ -273,6 +243,7 @@ int main(int argc, char** argv)
     try {
         return run(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const Failure& failure) {
+        std::cout << failure.output << std::flush;
         std::cerr << failure.what() << std::endl;
         return failure.status;
     } catch (const std::exception& error) {

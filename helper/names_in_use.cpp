@@ -1,9 +1,21 @@
 #include "helper/names_in_use.h"
 
+#include "helper/settings.h"
+
 #include <fstream>
 #include <sys/stat.h>
 
 namespace brenx::helper {
+
+namespace {
+
+bool path_exists(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+} // namespace
 
 std::optional<long> interface_index(const std::string& name)
 {
@@ -15,16 +27,15 @@ std::optional<long> interface_index(const std::string& name)
     return index;
 }
 
+bool administrator_configures(const std::string& name)
+{
+    return path_exists(std::string(ADMINISTRATOR_TUNNELS) + "/" + name + ".conf");
+}
+
 bool dns_record_exists(const std::string& name)
 {
-    for (const std::string& record : {"/run/resolvconf/interfaces/" + name, "/run/resolvconf/interface/" + name,
-                                      "/run/resolvconf/interface/tun." + name}) {
-        struct stat st {};
-        if (::lstat(record.c_str(), &st) == 0) {
-            return true;
-        }
-    }
-    return false;
+    return path_exists("/run/resolvconf/interfaces/" + name) || path_exists("/run/resolvconf/interface/" + name)
+           || path_exists("/run/resolvconf/interface/tun." + name);
 }
 
 } // namespace brenx::helper

@@ -14,4 +14,7 @@ std::optional<long> interface_index(const std::string& name);
 // wg-quick may prefix with "tun.").
 bool dns_record_exists(const std::string& name);
 
+// Whether the administrator keeps a tunnel of that name in /etc/wireguard (running or not).
+bool administrator_configures(const std::string& name);
+
 } // namespace brenx::helper

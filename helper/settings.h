@@ -7,14 +7,19 @@ namespace brenx::helper {
 inline constexpr const char* STATE_FOLDER = BRENX_HELPER_STATE_FOLDER;
 inline constexpr const char* WG_QUICK = "/usr/bin/wg-quick";
 inline constexpr const char* WG = "/usr/bin/wg";
+inline constexpr const char* IP = "/usr/bin/ip";
+inline constexpr const char* ADMINISTRATOR_TUNNELS = "/etc/wireguard";
+inline constexpr const char* CONTROL_GROUP = "brenx-tunnel";
 inline constexpr const char* SAFE_PATH = "PATH=/usr/sbin:/usr/bin:/sbin:/bin";
 inline constexpr const char* C_LOCALE = "LC_ALL=C";
-// wg retries an endpoint's name for about 70 seconds by default: fewer tries end inside the time limit.
-inline constexpr const char* ENDPOINT_RESOLUTION = "WG_ENDPOINT_RESOLUTION_RETRIES=5";
+inline constexpr int INPUT_TIME_LIMIT_MS = 5000;
+inline constexpr int RESOLUTION_TIME_LIMIT_MS = 15000;
 inline constexpr int WG_QUICK_TIME_LIMIT_MS = 60000;
-inline constexpr int WG_TIME_LIMIT_MS = 10000;
+inline constexpr int TOOL_TIME_LIMIT_MS = 10000;
 inline constexpr int TERMINATION_GRACE_MS = 5000;
 inline constexpr int LOCK_WAIT_MS = 90000;
 inline constexpr int WATCH_INTERVAL_MS = 2000;
+// Tunnels are root processes (wireguard-go) and routes every user shares.
+inline constexpr int MAX_TUNNELS = 16;
 
 } // namespace brenx::helper

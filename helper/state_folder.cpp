@@ -2,6 +2,7 @@
 
 #include "helper/failure.h"
 #include "helper/settings.h"
+#include "tunnel/rules.h"
 
 #include <cerrno>
 #include <charconv>
@@ -18,6 +19,7 @@ namespace {
 
 const std::string CONFIGURATION_SUFFIX = ".conf";
 const std::string OWNER_SUFFIX = ".owner";
+const std::string TEMPORARY_SUFFIX = ".new";
 
 [[noreturn]] void system_failure(const std::string& what)
 {
@@ -71,14 +73,20 @@ std::string StateFolder::configuration_path(const std::string& name) const
     return std::string(STATE_FOLDER) + "/" + name + CONFIGURATION_SUFFIX;
 }
 
+// Replaced whole through a temporary file: a helper that ends half-way leaves the old record or the new
+// one, never a cut one.
 void StateFolder::write_file(const std::string& file_name, const std::string& text) const
 {
-    const int fd = ::openat(fd_, file_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const std::string temporary = file_name + TEMPORARY_SUFFIX;
+    ::unlinkat(fd_, temporary.c_str(), 0);
+    const int fd = ::openat(fd_, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         system_failure("cannot write " + file_name);
     }
-    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    if (::close(fd) != 0 || !written) {
+    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size())
+                         && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !written || ::renameat(fd_, temporary.c_str(), fd_, file_name.c_str()) != 0) {
+        ::unlinkat(fd_, temporary.c_str(), 0);
         system_failure("cannot write " + file_name);
     }
 }
@@ -93,16 +101,28 @@ void StateFolder::write_owner(const std::string& name, const Owner& owner) const
     write_file(name + OWNER_SUFFIX, std::to_string(owner.uid) + " " + std::to_string(owner.interface_index) + "\n");
 }
 
+std::string StateFolder::read_file(const std::string& file_name, std::size_t limit) const
+{
+    const int fd = ::openat(fd_, file_name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        return {};
+    }
+    std::string text(limit, '\0');
+    const ssize_t n = ::read(fd, text.data(), text.size());
+    ::close(fd);
+    text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return text;
+}
+
+std::string StateFolder::configuration(const std::string& name) const
+{
+    return read_file(name + CONFIGURATION_SUFFIX, 2 * tunnel::MAX_CONFIGURATION_BYTES);
+}
+
 std::optional<Owner> StateFolder::owner(const std::string& name) const
 {
-    const int fd = ::openat(fd_, (name + OWNER_SUFFIX).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        return std::nullopt;
-    }
-    char buffer[64];
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    ::close(fd);
-    std::string_view text(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+    const std::string record = read_file(name + OWNER_SUFFIX, 64);
+    std::string_view text(record);
     if (!text.ends_with('\n')) {
         return std::nullopt;
     }

@@ -28,6 +28,8 @@ public:
 
     std::string configuration_path(const std::string& name) const;
     void write_configuration(const std::string& name, const std::string& text) const;
+    // The rebuilt configuration; empty when there is none.
+    std::string configuration(const std::string& name) const;
     void write_owner(const std::string& name, const Owner& owner) const;
     std::optional<Owner> owner(const std::string& name) const;
     // The names of every tunnel with a record.
@@ -36,6 +38,7 @@ public:
 
 private:
     void write_file(const std::string& file_name, const std::string& text) const;
+    std::string read_file(const std::string& file_name, std::size_t limit) const;
 
     int fd_ = -1;
 };

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,30 +35,10 @@ int output_file()
 }
 
 // Starts `program` with `arguments`, both its output streams going to `output` (or only standard output
-// there and errors to /dev/null).
+// there and errors to /dev/null). Everything the child needs is prepared before the fork: between fork
+// and exec it makes only system calls.
 pid_t spawn(const char* program, const std::vector<std::string>& arguments, int output, bool with_errors)
 {
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&files, output, STDOUT_FILENO);
-    if (with_errors) {
-        posix_spawn_file_actions_adddup2(&files, output, STDERR_FILENO);
-    } else {
-        posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    }
-    // A session of its own: no signal from the caller's terminal reaches the tool, and at the time limit
-    // the whole group (wg-quick and what it started) can be ended together.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t all;
-    sigfillset(&all);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID);
-
     std::vector<std::string> words{program};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -68,14 +48,33 @@ pid_t spawn(const char* program, const std::vector<std::string>& arguments, int 
     argv.push_back(nullptr);
     std::string path_variable = SAFE_PATH;
     std::string locale_variable = C_LOCALE;
-    std::string resolution_variable = ENDPOINT_RESOLUTION;
-    char* envp[] = {path_variable.data(), locale_variable.data(), resolution_variable.data(), nullptr};
-    pid_t child = 0;
-    const int error = ::posix_spawn(&child, program, &files, &attributes, argv.data(), envp);
-    posix_spawn_file_actions_destroy(&files);
-    posix_spawnattr_destroy(&attributes);
-    if (error != 0) {
-        throw Failure(tunnel_failed, std::string("cannot start ") + program + ": " + std::strerror(error));
+    char* envp[] = {path_variable.data(), locale_variable.data(), nullptr};
+    const pid_t parent = ::getpid();
+
+    const pid_t child = ::fork();
+    if (child < 0) {
+        throw Failure(tunnel_failed, std::string("cannot start ") + program + ": " + std::strerror(errno));
+    }
+    if (child == 0) {
+        // A helper that is killed takes its tool with it: wg-quick ends through its own trap, which
+        // removes what it had set up, rather than leaving a tunnel without a record.
+        if (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || ::getppid() != parent) {
+            ::_exit(127);
+        }
+        // A session of its own: no signal from the caller's terminal reaches the tool, and at the time
+        // limit the whole group (wg-quick and what it started) can be ended together.
+        ::setsid();
+        const int null_input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        const int null_output = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null_input < 0 || null_output < 0 || ::dup2(null_input, STDIN_FILENO) < 0
+            || ::dup2(output, STDOUT_FILENO) < 0 || ::dup2(with_errors ? output : null_output, STDERR_FILENO) < 0) {
+            ::_exit(127);
+        }
+        for (const int terminal_signal : {SIGPIPE, SIGINT, SIGQUIT, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU}) {
+            ::signal(terminal_signal, SIG_DFL);
+        }
+        ::execve(program, argv.data(), envp);
+        ::_exit(127);
     }
     return child;
 }
@@ -106,7 +105,12 @@ std::optional<int> wait_bounded(pid_t child, int time_limit_ms)
         }
     }
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    pid_t waited = 0;
+    while ((waited = ::waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+    }
+    if (waited != child) {
+        // The status is unknown (ECHILD: children were reaped behind the helper's back): never a success.
+        throw Failure(tunnel_failed, std::string("the exit status of a tool was lost: ") + std::strerror(errno));
     }
     if (overran) {
         ::kill(-child, SIGKILL); // anything of the group still left
@@ -176,13 +180,13 @@ void run_wg_quick(const std::string& action, const std::string& configuration_pa
     }
 }
 
-std::string run_wg(const std::vector<std::string>& arguments)
+std::string read_tool(const char* program, const std::vector<std::string>& arguments)
 {
-    const auto [status, output] = run_tool(WG, arguments, WG_TIME_LIMIT_MS, false);
+    const auto [status, output] = run_tool(program, arguments, TOOL_TIME_LIMIT_MS, false);
     const std::string text = output_tail(output, 1 << 20);
     ::close(output);
     if (status != 0) {
-        throw Failure(tunnel_failed, "wg show did not answer");
+        throw Failure(tunnel_failed, std::string(program) + " " + arguments.front() + " did not answer");
     }
     return text;
 }

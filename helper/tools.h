@@ -11,8 +11,8 @@ namespace brenx::helper {
 // (tunnel_failed) with wg-quick's own error lines when it does not succeed.
 void run_wg_quick(const std::string& action, const std::string& configuration_path);
 
-// The standard output of `wg ARGUMENTS`, at most ten seconds. Throws a Failure (tunnel_failed) when it
-// does not succeed.
-std::string run_wg(const std::vector<std::string>& arguments);
+// The standard output of `PROGRAM ARGUMENTS` (one of the tools of settings.h), at most ten seconds. Throws
+// a Failure (tunnel_failed) when it does not succeed.
+std::string read_tool(const char* program, const std::vector<std::string>& arguments);
 
 } // namespace brenx::helper

@@ -3,6 +3,9 @@
 # at fixed places that only root can change) and starts the window from the build folder as the user who
 # ran this: through sudo, as SUDO_USER. The window itself never runs as root unless root started it.
 set -euo pipefail
+# What is built and installed is readable by all and writable by its owner only, whatever umask the
+# caller had (the helper's folder must never be writable by others).
+umask 022
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh run
 sudo=()

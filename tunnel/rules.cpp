@@ -24,9 +24,16 @@ bool is_mtu(std::string_view text)
     return decimal_in_range(text, 576, 65535).has_value();
 }
 
-bool is_port_or_seconds(std::string_view text)
+bool is_seconds(std::string_view text)
 {
     return decimal_in_range(text, 0, 65535).has_value();
+}
+
+// 0 lets the system choose. Below 1024 lie the ports of the system's own services, which the tunnel,
+// started as root, could otherwise take before them.
+bool is_listen_port(std::string_view text)
+{
+    return text == "0" || decimal_in_range(text, 1024, 65535).has_value();
 }
 
 // What a setting's items must be, and how a refusal says so.
@@ -40,9 +47,9 @@ constexpr Shape KEY{is_key, "a key (32 bytes in base64)", false};
 constexpr Shape IP_PREFIXES{is_ip_prefix, "IP addresses with an optional prefix", true};
 constexpr Shape DNS_SERVERS{is_dns_server, "IP addresses or domain names", true};
 constexpr Shape MTU{is_mtu, "a number from 576 to 65535", false};
-constexpr Shape PORT{is_port_or_seconds, "a port number from 0 to 65535", false};
+constexpr Shape PORT{is_listen_port, "0 or a port number from 1024 to 65535", false};
 constexpr Shape ENDPOINT{is_endpoint, "host:port or [IPv6]:port", false};
-constexpr Shape KEEPALIVE{is_port_or_seconds, "a number of seconds from 0 to 65535, or off", false};
+constexpr Shape KEEPALIVE{is_seconds, "a number of seconds from 0 to 65535, or off", false};
 
 struct Allowed {
     std::string_view key;

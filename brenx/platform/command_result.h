@@ -9,9 +9,11 @@ struct CommandResult {
     bool ok = false;
     QString description; // why it failed; empty on success
     QString output;      // the program's standard output, where the operation reads it
+    // An install refused because this user's one tunnel runs (Linux): that tunnel's name.
+    QString own_running_tunnel;
 
-    static CommandResult success(const QString& output = {}) { return {true, {}, output}; }
-    static CommandResult failure(const QString& description) { return {false, description, {}}; }
+    static CommandResult success(const QString& output = {}) { return {true, {}, output, {}}; }
+    static CommandResult failure(const QString& description) { return {false, description, {}, {}}; }
 };
 
 } // namespace brenx

@@ -3,6 +3,7 @@
 #include "brenx/platform/process.h"
 #include "brenx/product.h"
 #include "tunnel/helper_protocol.h"
+#include "tunnel/name.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -53,6 +54,13 @@ QString describe_exit(int code, const QByteArray& errors)
     }
     const QString reason = one_line(errors);
     return reason.isEmpty() ? "the tunnel helper ended with exit status " + QString::number(code) : reason;
+}
+
+// The name the helper gives when this user's one tunnel runs; empty when it is no tunnel's name.
+QString running_tunnel_name(const QByteArray& output)
+{
+    const QString name = QString::fromUtf8(output).trimmed();
+    return tunnel::is_valid_name(name.toStdString()) ? name : QString();
 }
 
 // The helper's `watch`: one line of numbers every two seconds until its standard input closes.
@@ -123,7 +131,11 @@ CommandResult TunnelHelper::call(const QStringList& arguments, const QByteArray&
         return CommandResult::failure(command_.first() + ": " + process.errorString());
     }
     if (process.exitCode() != status::ok) {
-        return CommandResult::failure(describe_exit(process.exitCode(), process.readAllStandardError()));
+        CommandResult failed = CommandResult::failure(describe_exit(process.exitCode(), process.readAllStandardError()));
+        if (process.exitCode() == status::already_running) {
+            failed.own_running_tunnel = running_tunnel_name(process.readAllStandardOutput());
+        }
+        return failed;
     }
     return CommandResult::success(QString::fromUtf8(process.readAllStandardOutput()));
 }

@@ -146,6 +146,29 @@ private Q_SLOTS:
         QCOMPARE(result.description, description);
     }
 
+    // The helper's answer when this user's one tunnel runs: its name on standard output (the fake prints
+    // its arguments there), taken only when it is a tunnel's name.
+    void namesTheUsersRunningTunnel_data()
+    {
+        QTest::addColumn<QString>("exit_code");
+        QTest::addColumn<QStringList>("printed");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("one tunnel per user") << "7" << QStringList{"tunA"} << "tunA";
+        QTest::newRow("no tunnel's name") << "7" << QStringList{"up", "tunA"} << "";
+        QTest::newRow("another refusal") << "3" << QStringList{"tunA"} << "";
+    }
+
+    void namesTheUsersRunningTunnel()
+    {
+        QFETCH(QString, exit_code);
+        QFETCH(QStringList, printed);
+        QFETCH(QString, named);
+        const FakeEnvironment fake({{"FAKE_EXIT", exit_code}, {"FAKE_STDERR", "refused"}});
+        const CommandResult result = TunnelHelper({fake_client()}).call(printed);
+        QVERIFY(!result.ok);
+        QCOMPARE(result.own_running_tunnel, named);
+    }
+
     void linuxClientSendsTheFileItselfToTheHelper()
     {
         test_support::HomeDir home;

@@ -107,6 +107,31 @@ private Q_SLOTS:
         QCOMPARE(lines, diagnostics);
     }
 
+    // Linux runs one tunnel per user: a leftover the window does not show (its file gone) is offered for
+    // stopping; Yes stops it and starts this one, No leaves it running and this one off.
+    void ownRunningTunnelIsOfferedForStopping_data()
+    {
+        QTest::addColumn<bool>("on"); // answered Yes
+        QTest::addColumn<QStringList>("commands");
+        QTest::newRow("Yes") << true << QStringList{"install $DIR/A.conf", "uninstall gone", "install $DIR/A.conf"};
+        QTest::newRow("No") << false << QStringList{"install $DIR/A.conf", "query A"};
+    }
+
+    void ownRunningTunnelIsOfferedForStopping()
+    {
+        QFETCH(bool, on);
+        QFETCH(QStringList, commands);
+        commands.replaceInStrings("$DIR/", TMP_DIR());
+        client->own_running.insert("install " + TMP_DIR() + "A.conf", "gone");
+        MessageBox::set_next_answer(on ? MessageBox::Answer::Yes : MessageBox::Answer::No);
+        toggle("A.conf")->click();
+        QCOMPARE(client->commands, commands);
+        QCOMPARE(MessageBox::asked().first().kind, MessageBox::Kind::Question);
+        QVERIFY2(MessageBox::asked().first().text.contains("gone"), qPrintable(MessageBox::asked().first().text));
+        QCOMPARE(MessageBox::asked().size(), on ? 1 : 2); // No: then the refusal itself
+        QCOMPARE(toggle("A.conf")->isChecked(), on);
+    }
+
     // The data folder is known only once init() has made it: "$DIR/" in a command stands for it.
     void oneFailureGivesOneBox_data()
     {

@@ -241,6 +241,24 @@ private Q_SLOTS:
                  QStringList{"kept.conf"});
     }
 
+    // A user runs one tunnel at a time: this user's tunnel that the window does not show as on (started
+    // by another window) is named, and stopping it is offered.
+    void ownOtherTunnelIsOfferedForStopping()
+    {
+        MainWindow window(*client);
+        const CommandResult other =
+            TunnelHelper::installed().call({"up", "tunB"}, file_bytes(QDir::homePath() + "/.brenx/tunB.conf"));
+        QVERIFY2(other.ok, qPrintable(other.description));
+        MessageBox::set_next_answer(MessageBox::Answer::Yes);
+        switch_for(window, "tunA.conf")->click();
+        QVERIFY2(MessageBox::asked().size() == 1, qPrintable(boxes()));
+        QCOMPARE(MessageBox::asked().first().kind, MessageBox::Kind::Question);
+        QVERIFY2(MessageBox::asked().first().text.contains("tunB"), qPrintable(boxes()));
+        QVERIFY(!interface_exists("tunB"));
+        QVERIFY(interface_exists("tunA"));
+        QVERIFY(switch_for(window, "tunA.conf")->isChecked());
+    }
+
 private:
     std::unique_ptr<TunnelClient> client;
 };

@@ -101,6 +101,14 @@ validate_policy() {
         grep -qF "<annotate key=\"org.freedesktop.policykit.exec.path\">$helper</annotate>" "$policy"
 }
 
+# Granted to the active local session only, with an administrator's password kept for a few minutes.
+policy_defaults() {
+    local defaults
+    defaults=$(xmllint --xpath 'concat(//defaults/allow_any, " ", //defaults/allow_inactive, " ", //defaults/allow_active)' "$policy") || return 1
+    echo "$defaults"
+    [ "$defaults" = "no no auth_admin_keep" ]
+}
+
 # Run as a user would, with a home of its own: the answer comes before the data folder is made.
 prints_version() {
     local home=$work/home answer
@@ -151,6 +159,7 @@ check "apt-get installs the package" install_package
 check "the desktop entry is valid" desktop-file-validate "$desktop_entry"
 check "the AppStream metadata is valid" validate_metainfo
 check "the polkit action is valid and names the installed helper" validate_policy
+check "the polkit action is granted to the active local session only" policy_defaults
 check "brenx --version answers from /usr/bin" prints_version
 check "the installed helper refuses a bad tunnel name" helper_refuses_bad_name
 check "the program has the installed helper and pictures compiled in" program_knows_installed_paths

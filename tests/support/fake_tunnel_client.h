@@ -30,6 +30,7 @@ public:
                           // "elevated <name>"
     QSet<QString> failing;         // commands (as recorded) that fail
     QHash<QString, QString> descriptions; // a failing command's description, when not the default one
+    QHash<QString, QString> own_running; // an install refused once because this user's tunnel (the value) runs
     QString running_output;        // what list_running prints
     QStringList listed_paths;      // the configuration files list_running was asked about
     bool starts_pending = false;   // whether a start is answered by the test (start_watch) or at once
@@ -40,7 +41,17 @@ public:
     QStringList watched;           // tunnel names whose status was watched, in order
     QPointer<FakeStatusWatch> watch; // the latest watch, while it lives
 
-    brenx::CommandResult install(const QString& config_path) override { return answer("install " + config_path); }
+    brenx::CommandResult install(const QString& config_path) override
+    {
+        const QString command = "install " + config_path;
+        if (own_running.contains(command)) {
+            commands.append(command);
+            brenx::CommandResult refused = brenx::CommandResult::failure("a user runs one tunnel at a time");
+            refused.own_running_tunnel = own_running.take(command);
+            return refused;
+        }
+        return answer(command);
+    }
     brenx::CommandResult uninstall(const QString& tunnel_name) override { return answer("uninstall " + tunnel_name); }
     void send_uninstall(const QString& tunnel_name) override { commands.append("send uninstall " + tunnel_name); }
     std::unique_ptr<brenx::StartWatch> watch_start(const QString& /*tunnel_name*/) override

@@ -1,0 +1,17 @@
+#pragma once
+
+// What one user's tunnel may claim of the network that every user shares. Routes are the system's:
+// an address or a route a tunnel adds decides where everyone's packets go. A user other than root may
+// not take an address that is already local, nor a prefix at least as specific as a route another
+// interface holds (with a prefix above 0, in a table a routing rule looks up), and may start nothing
+// while a full tunnel runs (a WireGuard interface routing a prefix shorter than /8: 0.0.0.0/1 with
+// 128.0.0.0/1 beats a default route, so short prefixes count as full tunnels too).
+
+#include "tunnel/rules.h"
+
+namespace brenx::helper {
+
+// Throws a Failure (refused) naming the interface in the way; never a value of the configuration.
+void check_route_claims(const tunnel::CheckedConfiguration& configuration);
+
+} // namespace brenx::helper

@@ -7,11 +7,11 @@
 ; client's programs into its WireGuard folder, where the program looks for them. The uninstaller removes
 ; this installation's tunnel services first, then what was installed.
 
-Unicode true
+; A 64-bit setup program for a 64-bit program: it cannot even start on 32-bit Windows.
+Target amd64-unicode
 !include "${GENERATED}/product.nsh"
 !include "MUI2.nsh"
 !include "LogicLib.nsh"
-!include "x64.nsh"
 !include "FileFunc.nsh"
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\BRENX"
@@ -53,11 +53,7 @@ VIAddVersionKey "LegalCopyright" "${BRENX_VENDOR_NAME}"
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
 
-!macro REFUSE_UNLESS_64_BIT_ADMIN
-    ${IfNot} ${RunningX64}
-        MessageBox MB_ICONSTOP "BRENX needs 64-bit Windows." /SD IDOK
-        Abort
-    ${EndIf}
+!macro REFUSE_UNLESS_ADMIN
     UserInfo::GetAccountType
     Pop $0
     ${If} $0 != "Admin"
@@ -79,12 +75,12 @@ VIAddVersionKey "LegalCopyright" "${BRENX_VENDOR_NAME}"
 !macroend
 
 Function .onInit
-    !insertmacro REFUSE_UNLESS_64_BIT_ADMIN
+    !insertmacro REFUSE_UNLESS_ADMIN
     !insertmacro REFUSE_WHILE_BRENX_RUNS "run the setup"
 FunctionEnd
 
 Function un.onInit
-    !insertmacro REFUSE_UNLESS_64_BIT_ADMIN
+    !insertmacro REFUSE_UNLESS_ADMIN
     !insertmacro REFUSE_WHILE_BRENX_RUNS "remove it"
 FunctionEnd
 

@@ -31,9 +31,9 @@ windows_qt_packages=(
     g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
 )
 
-# The Windows checks under Wine: a desktop to click in (xdotool, xwininfo), the setup program's compiler,
-# and Wine's 32-bit part, since NSIS makes 32-bit setup programs.
-windows_check_packages=(xdotool x11-utils nsis wine32:i386)
+# The Windows checks under Wine: a desktop to click in (xdotool, xwininfo) and the setup program's compiler.
+# Everything run under Wine is 64-bit, so Wine's 32-bit part is not needed (and some kernels cannot run it).
+windows_check_packages=(xdotool x11-utils nsis)
 
 # wg-quick sets a tunnel's DNS servers through resolvconf; a system that has one keeps its own.
 command -v resolvconf >/dev/null || test_packages+=(openresolv)
@@ -57,8 +57,5 @@ done
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 echo "Installing: ${missing[*]}"
-if [[ " ${missing[*]}" == *:i386* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
-    "${sudo[@]}" dpkg --add-architecture i386
-fi
 "${sudo[@]}" apt-get update -qq
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

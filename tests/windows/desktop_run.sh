@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
-# brenx.exe as installed, under Wine on Xvfb, driving stand-ins of the WireGuard client (wireguard.exe and
-# wg.exe, which keep tunnels as services in Wine's service manager and record every call), clicked like a
-# user with xdotool:
-#   - at start, of the running tunnels alpha (a file of the data folder) and other, alpha is stopped;
-#   - a click on alpha's switch installs alpha from its file's full Windows path;
-#   - a click on beta's switch uninstalls alpha, then installs beta, whose status is then watched through
-#     wg.exe (screenshot here);
-#   - closing the window with Yes uninstalls beta, and the program ends; other still runs.
+# brenx.exe as installed, under Wine on Xvfb, driving stand-ins of the WireGuard client that behave as the
+# client does (tests/windows/standin_run.sh shows it): install returns while the tunnel's service is still
+# starting, uninstall while it is still stopping, a refused file fails only later as the service's exit
+# code. Clicked like a user with xdotool, all in one prefix:
+#   - at start, this program's installed but stopped service of gamma is removed, and the service of delta
+#     that another client runs (same name, another command line) is left alone;
+#   - gamma starts slowly; beta clicked meanwhile stops gamma first (its service refuses the stop until
+#     it runs), then starts; its status is then watched through wg.exe (screenshot here);
+#   - beta turned off and on again quickly: one tunnel, beta, runs;
+#   - alpha, whose file the service refuses after the install, gives one box, and its service is removed;
+#   - closing the window with Yes while gamma is still starting stops it, and the program ends;
+#   - a second start, beta on, then the session ends (log off): the stop is sent, the program ends.
+# Every call of the client is compared with what the program should have sent, no error box may appear
+# but alpha's, and only delta's service is left.
 # Usage: desktop_run.sh BUILD_DIR ARTEFACT_DIR   (BUILD_DIR of scripts/windows-build.sh)
 set -euo pipefail
 build=$1
@@ -20,12 +26,29 @@ work=$wine_session_dir
 source tests/windows/layout.sh
 place_program "$build"
 place_client_standins "$build"
+cp "$build/tests/windows/service_query.exe" "$client_folder/"
+# Another WireGuard client, whose tunnels share the services' names with this program's.
+other_client="$WINEPREFIX/drive_c/Program Files/WireGuard"
+mkdir -p "$other_client" "$WINEPREFIX/drive_c/other"
+cp "$build/tests/windows/wireguard.exe" "$build/tests/windows/wg.exe" "$other_client/"
+# A restarted prefix would start every automatic service again, as a reboot does: keep the server up.
+wineserver -p
 record="$client_folder/calls.log"
-for name in alpha beta; do
-    printf '[Interface]\r\nPrivateKey = (none)\r\nAddress = 10.0.0.2/32\r\n\r\n[Peer]\r\nPublicKey = (none)\r\nAllowedIPs = 0.0.0.0/0\r\n' \
-        >"$data_folder/$name.conf"
-done
-printf '[Interface]\r\n' >"$WINEPREFIX/drive_c/other.conf"
+
+configuration() {
+    local path=$1
+    shift
+    {
+        printf '[Interface]\r\nPrivateKey = %s\r\nAddress = 10.0.0.2/32\r\n' "$(head -c 32 /dev/urandom | base64)"
+        printf '%s\r\n' "$@"
+        printf '\r\n[Peer]\r\nPublicKey = %s\r\nAllowedIPs = 0.0.0.0/0\r\n' "$(head -c 32 /dev/urandom | base64)"
+    } >"$path"
+}
+configuration "$data_folder/alpha.conf" '# standin: refuse'
+configuration "$data_folder/beta.conf"
+configuration "$data_folder/gamma.conf" '# standin: start-delay 5000'
+configuration "$data_folder/delta.conf"
+configuration "$WINEPREFIX/drive_c/other/delta.conf"
 
 fail() {
     echo "desktop run: $*" >&2
@@ -33,45 +56,88 @@ fail() {
         echo "the client's record:" >&2
         tr -d '\r' <"$record" >&2
     fi
+    [ ! -f "$work/brenx.out" ] || { echo "the program wrote:" >&2; tr -d '\r' <"$work/brenx.out" >&2; }
     exit 1
 }
 
-# The record without the status watch's calls, which come every two seconds while a tunnel runs.
+# The client's commands, without the status watch's samples and the services' own events.
 commands() {
-    tr -d '\r' <"$record" 2>/dev/null | grep -v -E '^wg\.exe show [a-z]+ (latest-handshakes|transfer) -> 0$' || true
+    tr -d '\r' <"$record" 2>/dev/null | grep '^wireguard\.exe /\(un\)\?installtunnelservice' || true
 }
 
 # Waits until the record holds COUNT commands.
-await_record() {
+await_commands() {
     local count=$1 waited=0
     while [ "$(commands | wc -l)" -lt "$count" ]; do
-        [ $waited -lt 300 ] || fail "the client was not called (waited for call $count)"
+        [ $waited -lt 600 ] || fail "the client was not called (waited for command $count)"
         sleep 0.1
         waited=$((waited + 1))
     done
 }
 
-# Tunnels left running by an earlier session.
-(cd "$client_folder" && bounded 60 wine wireguard.exe /installtunnelservice "$data_folder_windows\\alpha.conf")
-await_record 1
-(cd "$client_folder" && bounded 60 wine wireguard.exe /installtunnelservice 'C:\other.conf')
-await_record 2
+# Waits up to SECONDS until tunnel NAME's service is in STATE ("gone", "RUNNING 0/0 stop", ...).
+await_service() {
+    local name=$1 state=$2 seconds=$3 answer
+    answer=$(cd "$client_folder" && bounded $((seconds + 30)) wine service_query.exe await "$name" "$state" "$seconds" |
+        tr -d '\r' | head -n 1) || true
+    [ "$answer" = "$state" ] || fail "the service of $name is '$answer', expected '$state'"
+}
+
+# Waits until the running tunnel's status has been read through wg.exe COUNT times in all.
+await_watched() {
+    local name=$1 count=$2 waited=0
+    while [ "$(grep -c "^wg\.exe show $name latest-handshakes -> 0" "$record" || true)" -lt "$count" ]; do
+        [ $waited -lt 300 ] || fail "the status of $name was not watched"
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+}
+
+# Before the program starts: this program's gamma installed and stopped, the other client's delta running.
+(cd "$client_folder" && bounded 60 wine wireguard.exe /installtunnelservice "$data_folder_windows\\gamma.conf")
+await_service gamma "RUNNING 0/0 stop" 30
+(cd "$client_folder" && bounded 60 wine service_query.exe stop gamma >/dev/null)
+await_service gamma "STOPPED 0/0 no-stop" 30
+(cd "$other_client" && bounded 60 wine wireguard.exe /installtunnelservice 'C:\other\delta.conf')
+await_service delta "RUNNING 0/0 stop" 30
 : >"$record"
 
-(cd "$program_folder" && bounded 180 wine brenx.exe >"$work/brenx.out" 2>&1; echo $? >"$work/brenx.status") &
-brenx=$!
-window=$(bounded 60 xdotool search --sync --onlyvisible --name '^BRENX v2\.002$' | head -n 1) ||
-    fail "no window appeared"
-eval "$(xdotool getwindowgeometry --shell "$window")"
-[ "$WIDTH" = 240 ] && [ "$HEIGHT" = 350 ] || fail "the window is ${WIDTH}x$HEIGHT, not 240x350"
+start_brenx() {
+    rm -f "$work/brenx.status"
+    (cd "$program_folder" && bounded 300 wine brenx.exe >"$work/brenx.out" 2>&1; echo $? >"$work/brenx.status") &
+    brenx=$!
+    window=$(bounded 90 xdotool search --sync --onlyvisible --name '^BRENX v2\.002$' | head -n 1) ||
+        fail "no window appeared"
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    [ "$WIDTH" = 240 ] && [ "$HEIGHT" = 350 ] || fail "the window is ${WIDTH}x$HEIGHT, not 240x350"
+}
+
+# Waits for the program's end and checks its status.
+await_end() {
+    local waited=0
+    while [ ! -f "$work/brenx.status" ]; do
+        [ $waited -lt 600 ] || fail "brenx.exe did not end"
+        box_appeared && fail "an error box appeared while the program ended"
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    wait "$brenx" || true
+    [ "$(cat "$work/brenx.status")" = 0 ] || fail "brenx.exe ended with status $(cat "$work/brenx.status")"
+}
 
 # Points inside the window, as the layout puts them: the rows' switches and the title bar's close button.
+# A running row's status line pushes the rows below it down, so only rows above it, or itself, are clicked.
 click() {
     xdotool mousemove --sync $((X + $1)) $((Y + $2)) click 1
 }
-ALPHA_SWITCH=(30 102)
-BETA_SWITCH=(30 134)
+ALPHA=(30 102)
+BETA=(30 134)
+GAMMA=(30 166)
 CLOSE_BUTTON=(222 24)
+
+box_appeared() {
+    xdotool search --onlyvisible --name '^Chyba$' >/dev/null 2>&1
+}
 
 # Presses KEY in the box titled TITLE until the box has gone: Wine hands the keyboard to a new box only
 # once it has activated it.
@@ -85,44 +151,75 @@ answer() {
     done
 }
 
-await_record 2
-click "${ALPHA_SWITCH[@]}"
-await_record 3
-click "${BETA_SWITCH[@]}"
-await_record 5
-sleep 3 # the knob's animation, and the running tunnel's first status
+start_brenx
+await_commands 1
+await_service gamma gone 30
+expected_sweep="Běžící VPN tunely: ['gamma']
+VPN tunel gamma byl vypnut."
+sleep 1
+[ "$(tr -d '\r' <"$work/brenx.out" | grep -v '^$' | head -n 2)" = "$expected_sweep" ] ||
+    fail "the start-up sweep wrote something else"
+
+# gamma starts slowly; beta, clicked meanwhile, stops it first.
+click "${GAMMA[@]}"
+await_commands 2
+sleep 1
+click "${BETA[@]}"
+await_commands 4
+await_service gamma gone 30
+await_watched beta 1
+sleep 1 # the knob's animation and the status line
 import -window root -crop "240x350+$X+$Y" "$artefacts/brenx-wine.png"
 
+# Off and on again at once: the second click waits for the stop to end.
+xdotool mousemove --sync $((X + BETA[0])) $((Y + BETA[1])) click --repeat 2 --delay 600 1
+await_commands 6
+await_watched beta 2
+await_service beta "RUNNING 0/0 stop" 30
+
+# A file the service refuses only after the install: one box, and its service is removed.
+click "${ALPHA[@]}"
+bounded 60 xdotool search --sync --onlyvisible --name '^Chyba$' >/dev/null || fail "alpha's failed start showed no box"
+answer Chyba Return
+await_commands 9
+await_service alpha gone 30
+await_service beta gone 30
+sleep 1
+box_appeared && fail "a second box followed alpha's"
+
+# Closing while gamma is still starting stops it.
+click "${GAMMA[@]}"
+await_commands 10
+sleep 1
 click "${CLOSE_BUTTON[@]}"
 bounded 30 xdotool search --sync --onlyvisible --name '^Confirmation$' >/dev/null || fail "closing asked nothing"
 answer Confirmation y
-# Error boxes of the close sweep are answered, so that the program can end, and counted.
-error_boxes=0
-while [ ! -f "$work/brenx.status" ]; do
-    if xdotool search --onlyvisible --name '^Chyba$' >/dev/null 2>&1; then
-        error_boxes=$((error_boxes + 1))
-        answer Chyba Return
-    fi
-    sleep 0.1
-done
-wait "$brenx"
-[ "$(cat "$work/brenx.status" 2>/dev/null)" = 0 ] || fail "brenx.exe did not end with status 0 after closing"
+await_end
+await_service gamma gone 30
 
-# Uninstalls of a tunnel that is not installed are refused by the client and change nothing: they are
-# left out of the comparison.
-expected="wg.exe show interfaces -> 0
-wireguard.exe /uninstalltunnelservice alpha -> 0
+# The session ends with beta on: its stop is sent, and the program ends.
+start_brenx
+click "${BETA[@]}"
+await_commands 12
+await_service beta "RUNNING 0/0 stop" 30
+bounded 60 wine wineboot --end-session >/dev/null 2>&1 || true
+await_end
+await_service beta gone 30
+
+expected="wireguard.exe /uninstalltunnelservice gamma -> 0
+wireguard.exe /installtunnelservice $data_folder_windows\\gamma.conf -> 0
+wireguard.exe /uninstalltunnelservice gamma -> 0
+wireguard.exe /installtunnelservice $data_folder_windows\\beta.conf -> 0
+wireguard.exe /uninstalltunnelservice beta -> 0
+wireguard.exe /installtunnelservice $data_folder_windows\\beta.conf -> 0
+wireguard.exe /uninstalltunnelservice beta -> 0
 wireguard.exe /installtunnelservice $data_folder_windows\\alpha.conf -> 0
 wireguard.exe /uninstalltunnelservice alpha -> 0
+wireguard.exe /installtunnelservice $data_folder_windows\\gamma.conf -> 0
+wireguard.exe /uninstalltunnelservice gamma -> 0
 wireguard.exe /installtunnelservice $data_folder_windows\\beta.conf -> 0
 wireguard.exe /uninstalltunnelservice beta -> 0"
-actual=$(commands | grep -v -E '^wireguard\.exe /uninstalltunnelservice [a-z]+ -> 1 \(The specified service does not exist' || true)
-[ "$actual" = "$expected" ] || fail "the client was not called as expected"
-grep -q -E '^wg\.exe show beta latest-handshakes -> 0' "$record" || fail "the running tunnel's status was not watched"
-diagnostics=$(tr -d '\r' <"$work/brenx.out")
-[ "$diagnostics" = "$(printf "Běžící VPN tunely: ['alpha', 'other']\nVPN tunel alpha byl vypnut.")" ] ||
-    fail "the start-up sweep wrote: $diagnostics"
-running=$(cd "$client_folder" && bounded 60 wine wg.exe show interfaces | tr -d '\r')
-[ "$running" = other ] || fail "running after the close: '$running', expected only other"
-echo "desktop run: start-up sweep, switching and close sweep as expected ($error_boxes error box(es) at close);" \
-    "screenshot in $artefacts/brenx-wine.png"
+[ "$(commands)" = "$expected" ] || fail "the client was not called as expected"
+await_service delta "RUNNING 0/0 stop" 5
+echo "desktop run: start-up sweep, slow and failing starts, switching while starting, off and on, close and" \
+    "session end as expected; screenshot in $artefacts/brenx-wine.png"

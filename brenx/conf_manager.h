@@ -50,7 +50,8 @@ public:
     // The row's one switch.
     static ToggleButton* switch_of(QWidget* row);
 
-    // A usable configuration: an interface section with at least one attribute and an enabled peer.
+    // A usable configuration: an interface section with at least one attribute and an enabled peer, in a
+    // regular file no larger than a tunnel's configuration may be.
     bool is_config_valid(const QString& config_path);
 
 public Q_SLOTS:
@@ -72,6 +73,9 @@ private:
     // Checks the file, stops the tunnel that runs and installs this one; on any failure one box says why
     // and the switch goes back off.
     void start_tunnel(const QString& config_name, ToggleButton* btn);
+    // Every check that needs no client: the tunnel's name, reading the file, the validity rule and the
+    // platform's own rules for a configuration. A refusal shows its box and returns false.
+    bool passes_checks_before_start(const QString& config_name);
     // Sends the uninstall and sets the switch off. A failed stop shows one box, `headline` and the reason
     // followed by `consequence` when given, leaves the switch as the client reports the tunnel, and
     // returns false.

@@ -33,11 +33,19 @@ public:
     static QStringList get_brenx_configs(QString* error);
     void stop_vpn(const QString& vpn_name);
 
+public Q_SLOTS:
+    // The system asks the program to end: the tunnel that is on stops as after Exit and Yes, without the
+    // question, and the program quits, also when the download window is open.
+    void end_without_question();
+    // Another start of the program asked for this window: shown, raised and activated.
+    void bring_to_front();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     TunnelClient& client_;
+    bool ending_ = false; // the tunnel has been stopped and the program quits: closing asks nothing
 };
 
 } // namespace brenx

@@ -227,24 +227,31 @@ void Vantrel::del_attr(const PeerKey& key, const std::string& attr, const std::o
         throw ValueError("The attribute/value to be deleted is not present");
     }
 
-    for (auto it = matches.rbegin(); it != matches.rend(); ++it) {
-        if (it->second) {
-            lines[static_cast<std::size_t>(it->first)] = std::move(*it->second);
-        } else {
-            lines.erase(at(lines, it->first));
-        }
+    // The comment lines directly above the first match, never line 0.
+    const auto first_match = static_cast<std::size_t>(matches.front().first);
+    std::size_t comments_from = first_match;
+    while (remove_leading_comments && comments_from > 1 && lines[comments_from - 1].starts_with('#')) {
+        --comments_from;
     }
-
-    if (remove_leading_comments) {
-        // Removals above happened at or below the first match, so the lines above it kept their indices.
-        for (Integer i = matches.front().first - 1; i > 0; --i) {
-            const std::string& line = lines[static_cast<std::size_t>(i)];
-            if (line.empty() || line.front() != '#') {
-                break;
-            }
-            lines.erase(at(lines, i));
+    // One pass that moves each kept line once: erasing lines one at a time moved the rest of the file for
+    // each, which made many matches quadratic. Lines above the removed comments stay where they are.
+    auto match = matches.begin();
+    std::size_t kept = comments_from;
+    for (std::size_t i = first_match; i < lines.size(); ++i) {
+        std::string* line = &lines[i];
+        if (match != matches.end() && static_cast<std::size_t>(match->first) == i) {
+            line = match->second ? &*match->second : nullptr;
+            ++match;
         }
+        if (line == nullptr) {
+            continue;
+        }
+        if (line != &lines[kept]) {
+            lines[kept] = std::move(*line);
+        }
+        ++kept;
     }
+    lines.resize(kept);
     invalidate_data();
 }
 

@@ -77,12 +77,23 @@ void write_all(HANDLE h, std::string_view content)
 
 } // namespace
 
-std::string read_file_bytes(const std::string& path)
+std::string read_file_bytes(const std::string& path, std::size_t max_bytes)
 {
     Handle h(::CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (h.get() == INVALID_HANDLE_VALUE) {
         detail::throw_system_error(static_cast<int>(::GetLastError()), path);
+    }
+    // A pipe or a device opened through its path is refused before anything is read from it.
+    if (::GetFileType(h.get()) != FILE_TYPE_DISK) {
+        throw std::system_error(make_error_code(ReadRefusal::not_regular_file), path);
+    }
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(h.get(), &size)) {
+        detail::throw_system_error(static_cast<int>(::GetLastError()), path);
+    }
+    if (static_cast<unsigned long long>(size.QuadPart) > max_bytes) {
+        throw std::system_error(make_error_code(ReadRefusal::too_large), path);
     }
     std::string data;
     char chunk[65536];
@@ -93,6 +104,9 @@ std::string read_file_bytes(const std::string& path)
         }
         if (n == 0) {
             return data;
+        }
+        if (n > max_bytes - data.size()) {
+            throw std::system_error(make_error_code(ReadRefusal::too_large), path); // it grew while it was read
         }
         data.append(chunk, n);
     }
@@ -119,7 +133,9 @@ void replace_file(const std::string& path, std::string_view content, FileMode mo
         if (!::FlushFileBuffers(h.get()) || !h.close()) {
             throw_last_error();
         }
-        if (!::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        // Without MOVEFILE_REPLACE_EXISTING the move fails when the target exists at that moment.
+        const DWORD replacing = mode.replace_existing ? MOVEFILE_REPLACE_EXISTING : 0;
+        if (!::MoveFileExW(temporary.c_str(), target.c_str(), replacing | MOVEFILE_WRITE_THROUGH)) {
             throw_last_error();
         }
     } catch (const std::system_error& error) {

@@ -3,11 +3,11 @@
 // its name, which anyone may look up.
 
 #include "brenx/data_folder.h"
+#include "brenx/platform/configuration_file.h"
 #include "brenx/platform/tunnel_client.h"
 #include "brenx/platform/tunnel_helper_linux.h"
 #include "brenx/platform/tunnel_name.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace brenx {
@@ -35,11 +35,11 @@ public:
         if (!is_valid_tunnel_name(tunnel_name)) {
             return invalid_name(tunnel_name);
         }
-        QFile file(config_path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            return CommandResult::failure(config_path + ": " + file.errorString());
+        const ConfigurationFile file = read_configuration_file(config_path);
+        if (!file.error.isEmpty()) {
+            return CommandResult::failure(config_path + ": " + file.error);
         }
-        return helper_.call({"up", tunnel_name}, file.readAll());
+        return helper_.call({"up", tunnel_name}, file.bytes);
     }
 
     // A tunnel that is not there is stopped already: no password is asked for nothing.

@@ -60,21 +60,6 @@ QPushButton* bottom_button(const QString& text, const QString& color, QWidget* p
 // The box of a failed client command.
 const QString CLIENT_FAILURE = QString::fromUtf8("Nelze spustit VPN: ");
 
-const QString VALIDATION_FAILURE = QString::fromUtf8("Chyba při validaci konfiguračního souboru: ");
-
-// The program's validity rule on a configuration's bytes; why the model failed goes to standard output.
-bool is_usable_configuration(const QString& config_path, const QByteArray& bytes)
-{
-    try {
-        vantrel::Vantrel model(config_path.toStdString());
-        model.read_data(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-        return tunnel::is_usable(model);
-    } catch (const std::exception& error) {
-        diagnostic(VALIDATION_FAILURE + QString::fromUtf8(error.what()));
-        return false;
-    }
-}
-
 // Sets a switch from code without running run_config for it, so no command is sent; the knob and
 // the colour follow as after a click. The row may have gone during a box.
 void show_switched(ToggleButton* button, bool on)
@@ -302,14 +287,16 @@ void ConfManager::close_app()
     window()->close();
 }
 
-bool ConfManager::is_config_valid(const QString& config_path)
+bool ConfManager::is_config_valid(const QString& config_path, const QByteArray& bytes)
 {
-    const ConfigurationFile file = read_configuration_file(config_path);
-    if (!file.error.isEmpty()) {
-        diagnostic(VALIDATION_FAILURE + config_path + ": " + file.error);
+    try {
+        vantrel::Vantrel model(config_path.toStdString());
+        model.read_data(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        return tunnel::is_usable(model);
+    } catch (const std::exception& error) {
+        diagnostic(QString::fromUtf8("Chyba při validaci konfiguračního souboru: ") + QString::fromUtf8(error.what()));
         return false;
     }
-    return is_usable_configuration(config_path, file.bytes);
 }
 
 bool ConfManager::passes_checks_before_start(const QString& config_name)
@@ -328,7 +315,7 @@ bool ConfManager::passes_checks_before_start(const QString& config_name)
         MessageBox::critical(this, "Error", "The configuration file " + config_name + " cannot be read: " + file.error + ".");
         return false;
     }
-    if (!is_usable_configuration(config_path, file.bytes)) {
+    if (!is_config_valid(config_path, file.bytes)) {
         MessageBox::critical(this, "Chyba", QString::fromUtf8("Konfigurační soubor není validní."));
         return false;
     }

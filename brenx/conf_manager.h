@@ -50,9 +50,10 @@ public:
     // The row's one switch.
     static ToggleButton* switch_of(QWidget* row);
 
-    // A usable configuration: an interface section with at least one attribute and an enabled peer, in a
-    // regular file no larger than a tunnel's configuration may be.
-    bool is_config_valid(const QString& config_path);
+    // A usable configuration: an interface section with at least one attribute and an enabled peer. Given
+    // the bytes read from `config_path`, so that a file is read once and one that cannot be read is told
+    // apart; why the model refused them goes to standard output.
+    static bool is_config_valid(const QString& config_path, const QByteArray& bytes);
 
 public Q_SLOTS:
     void refresh_list();

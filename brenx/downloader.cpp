@@ -45,6 +45,13 @@ bool is_valid_name(const QString& name)
     return pattern.match(name).hasMatch() && !reserved.match(name).hasMatch();
 }
 
+// Whether something stands under the name, a link that leads nowhere included.
+bool is_taken(const QString& path)
+{
+    const QFileInfo entry(path);
+    return entry.exists() || entry.isSymLink();
+}
+
 // Qt's descriptions quote the address, which holds the customer's token.
 QString without_address(QString text, const QList<QUrl>& addresses)
 {
@@ -175,7 +182,7 @@ void Downloader::download_file()
     }
     const QUrl address(url_text + DOWNLOAD_SUFFIX, QUrl::StrictMode);
     const QString target = TMP_DIR() + name + ".conf";
-    const bool replace = QFileInfo::exists(target);
+    const bool replace = is_taken(target);
     if (replace && !may_replace()) {
         return;
     }
@@ -213,7 +220,7 @@ void Downloader::store(const QString& target, const QByteArray& body, bool repla
 {
     bool stored = write_target(target, body, replace);
     // A new name taken since it was looked for is asked about now, as an existing one was before.
-    if (!stored && !replace && QFileInfo::exists(target) && may_replace()) {
+    if (!stored && !replace && is_taken(target) && may_replace()) {
         stored = write_target(target, body, true);
     }
     if (!stored) {
@@ -242,7 +249,7 @@ bool Downloader::write_target(const QString& target, const QByteArray& body, boo
                               vantrel::FileMode{0600, false, false, replace});
         return true;
     } catch (const std::system_error& error) {
-        if (!replace && QFileInfo::exists(target)) {
+        if (!replace && is_taken(target)) {
             return false;
         }
         status_label->setText(QString::fromUtf8("Chyba při ukládání souboru: ") + QString::fromLocal8Bit(error.what()));

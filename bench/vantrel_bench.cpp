@@ -159,7 +159,7 @@ void QueryOnePeer(benchmark::State& state)
 
 // del_attr of an attribute written on half the lines of a file, below a comment on each line of the other
 // half: every line of the file is looked at and all but the header go. The time per line stays the same
-// from 65,536 to 524,288 lines (the complexity line below the runs says O(N)).
+// from 65,536 to 524,288 lines, about 0.1 µs (the complexity line below the runs fits O(N)).
 void DelAttrOnManyLines(benchmark::State& state)
 {
     const auto half = static_cast<std::size_t>(state.range(0) / 2);

@@ -34,7 +34,10 @@ class PosixSystemSignals final : public SystemSignals {
 public:
     PosixSystemSignals()
     {
-        std::signal(SIGXFSZ, SIG_IGN);
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGXFSZ, &ignore, &previous_file_size_);
         int pair[2];
         if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, pair) != 0) {
             diagnostic(QString("Signals to end the program cannot be watched: ") + std::strerror(errno));
@@ -42,8 +45,8 @@ public:
         }
         reader_ = pair[0];
         signal_writer = pair[1];
-        auto* notifier = new QSocketNotifier(reader_, QSocketNotifier::Read, this);
-        connect(notifier, &QSocketNotifier::activated, this, &PosixSystemSignals::read_signals);
+        notifier_ = new QSocketNotifier(reader_, QSocketNotifier::Read, this);
+        connect(notifier_, &QSocketNotifier::activated, this, &PosixSystemSignals::read_signals);
         struct sigaction action {};
         action.sa_handler = on_end_signal;
         sigemptyset(&action.sa_mask);
@@ -55,6 +58,7 @@ public:
 
     ~PosixSystemSignals() override
     {
+        ::sigaction(SIGXFSZ, &previous_file_size_, nullptr);
         if (reader_ < 0) {
             return;
         }
@@ -63,6 +67,7 @@ public:
         }
         ::close(signal_writer);
         signal_writer = -1;
+        delete notifier_; // before the socket it watches is closed
         ::close(reader_);
     }
 
@@ -79,7 +84,9 @@ private:
     }
 
     int reader_ = -1;
+    QSocketNotifier* notifier_ = nullptr;
     std::array<struct sigaction, END_SIGNALS.size()> previous_{};
+    struct sigaction previous_file_size_ {};
 };
 
 } // namespace

@@ -7,9 +7,13 @@
 #include "brenx/message_box.h"
 #include "brenx/own_running_tunnel.h"
 #include "brenx/pictures.h"
+#include "brenx/platform/configuration_check.h"
+#include "brenx/platform/configuration_file.h"
 #include "brenx/platform/start_watch.h"
 #include "brenx/platform/tunnel_client.h"
+#include "brenx/platform/tunnel_name.h"
 #include "brenx/toggle_button.h"
+#include "tunnel/name.h"
 #include "tunnel/rules.h"
 #include "vantrel/vantrel.h"
 
@@ -219,10 +223,12 @@ QWidget* ConfManager::build_row(const QString& config_name, bool on)
     if (on) {
         toggle->setChecked(true); // before run_config is connected: no command is sent
     }
-    // A file name is outside text: shown as it is, never as markup.
-    auto* label = new QLabel(tunnel, row);
+    // A file name is outside text: shown as it is, never as markup. A long one ends in "…" rather than
+    // pushing the bin out of the row; the tooltip holds it whole.
+    auto* label = new ElidingLabel(tunnel, row);
     label->setTextFormat(Qt::PlainText);
     label->setObjectName("config_label");
+    label->setToolTip(Qt::convertFromPlainText(tunnel));
 
     auto* delete_button = new QToolButton(row);
     delete_button->setIcon(picture_icon("kos.svg"));
@@ -294,16 +300,43 @@ void ConfManager::close_app()
     window()->close();
 }
 
-bool ConfManager::is_config_valid(const QString& config_path)
+bool ConfManager::is_config_valid(const QString& config_path, const QByteArray& bytes)
 {
     try {
         vantrel::Vantrel model(config_path.toStdString());
-        model.read_file();
+        model.read_data(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
         return tunnel::is_usable(model);
     } catch (const std::exception& error) {
         diagnostic(QString::fromUtf8("Chyba při validaci konfiguračního souboru: ") + QString::fromUtf8(error.what()));
         return false;
     }
+}
+
+bool ConfManager::passes_checks_before_start(const QString& config_name)
+{
+    const QString tunnel = base_name(config_name);
+    if (!is_valid_tunnel_name(tunnel)) {
+        MessageBox::critical(this, "Error",
+                             "\"" + tunnel + "\" cannot be a tunnel's name (" + QString::fromUtf8(tunnel::NAME_RULE.data())
+                                 + "). Rename the file " + config_name + ".");
+        return false;
+    }
+    const QString config_path = TMP_DIR() + config_name;
+    const ConfigurationFile file = read_configuration_file(config_path);
+    if (!file.error.isEmpty()) {
+        MessageBox::critical(this, "Error", "The configuration file " + config_name + " cannot be read: " + file.error + ".");
+        return false;
+    }
+    if (!is_config_valid(config_path, file.bytes)) {
+        MessageBox::critical(this, "Chyba", QString::fromUtf8("Konfigurační soubor není validní."));
+        return false;
+    }
+    // The refusal the client would give after the stop, given before it in the same words.
+    if (const QString problem = configuration_problem(file.bytes); !problem.isEmpty()) {
+        MessageBox::critical(this, "Chyba", CLIENT_FAILURE + problem);
+        return false;
+    }
+    return true;
 }
 
 void ConfManager::run_config(const QString& config_name, int checked, ToggleButton* btn)
@@ -321,8 +354,9 @@ void ConfManager::start_tunnel(const QString& config_name, ToggleButton* btn)
     const QPointer<ToggleButton> button(btn);
     const QString config_path = TMP_DIR() + config_name;
 
-    if (!is_config_valid(config_path)) {
-        MessageBox::critical(this, "Chyba", QString::fromUtf8("Konfigurační soubor není validní."));
+    // Whatever can be known without the client is checked before the running tunnel is stopped: a
+    // refusal leaves that tunnel running.
+    if (!passes_checks_before_start(config_name)) {
         show_switched(button, false);
         return;
     }

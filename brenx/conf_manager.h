@@ -57,8 +57,10 @@ public:
     // switches off: the session is ending.
     void end_session();
 
-    // A usable configuration: an interface section with at least one attribute and an enabled peer.
-    bool is_config_valid(const QString& config_path);
+    // A usable configuration: an interface section with at least one attribute and an enabled peer. Given
+    // the bytes read from `config_path`, so that a file is read once and one that cannot be read is told
+    // apart; why the model refused them goes to standard output.
+    static bool is_config_valid(const QString& config_path, const QByteArray& bytes);
 
 public Q_SLOTS:
     void refresh_list();
@@ -85,6 +87,9 @@ private:
     void undo_start(const QString& config_name, ToggleButton* btn, const QString& description);
     // Stops waiting for a start: the tunnel is being stopped, or the program ends.
     void abandon_start(const QString& config_name);
+    // Every check that needs no client: the tunnel's name, reading the file, the validity rule and the
+    // platform's own rules for a configuration. A refusal shows its box and returns false.
+    bool passes_checks_before_start(const QString& config_name);
     // Sends the uninstall and sets the switch off. A failed stop shows one box, `headline` and the reason
     // followed by `consequence` when given, leaves the switch as the client reports the tunnel, and
     // returns false.

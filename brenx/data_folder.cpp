@@ -1,9 +1,11 @@
 #include "brenx/data_folder.h"
 
+#include "brenx/diagnostics.h"
 #include "brenx/platform/private_folder.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace brenx {
@@ -18,6 +20,29 @@ std::filesystem::path to_path(const QString& path)
 QString error_text(const std::error_code& error)
 {
     return QString::fromLocal8Bit(error.message().c_str());
+}
+
+// An entry's name, when it is text the program can give back to the system unchanged. A name that is no
+// valid UTF-8 (or UTF-16 on Windows) could be shown only with its bytes altered, and then would name no
+// file: it is left out, and when it looks like a configuration a diagnostic line says so.
+std::optional<QString> file_name_of(const std::filesystem::path& entry)
+{
+    std::u8string bytes;
+    try {
+        bytes = entry.filename().u8string();
+    } catch (const std::exception&) { // names that cannot be converted at all (a lone surrogate on Windows)
+        diagnostic("Skipped an entry of the data folder whose name is not valid text");
+        return std::nullopt;
+    }
+    const QByteArray utf8(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));
+    const QString name = QString::fromUtf8(utf8);
+    if (name.toUtf8() == utf8) {
+        return name;
+    }
+    if (utf8.endsWith(".conf")) {
+        diagnostic("Skipped " + name + " in the data folder: its name is not valid UTF-8");
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -60,9 +85,9 @@ QStringList list_config_names(QString* error)
     QStringList names;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(to_path(TMP_DIR()), ec), end; !ec && it != end; it.increment(ec)) {
-        const QString name = QString::fromStdU16String(it->path().filename().u16string());
-        if (is_config_name(name)) {
-            names.append(name);
+        const std::optional<QString> name = file_name_of(it->path());
+        if (name && is_config_name(*name)) {
+            names.append(*name);
         }
     }
     if (ec) {
@@ -78,16 +103,20 @@ QStringList list_config_names(QString* error)
 bool natural_less(const QString& a, const QString& b)
 {
     using Index = decltype(a.size()); // int in Qt 5, qsizetype in Qt 6
+    // Only ASCII digits make numbers. Digits of other scripts stand apart in the code table, so numbers
+    // made of them would sort between letters and break the order (9 < 10 < a < fullwidth 9 < 9):
+    // they compare as the characters they are.
+    const auto is_digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
     Index i = 0;
     Index j = 0;
     while (i < a.size() && j < b.size()) {
-        if (a[i].isDigit() && b[j].isDigit()) {
+        if (is_digit(a[i]) && is_digit(b[j])) {
             const Index start_a = i;
             const Index start_b = j;
-            while (i < a.size() && a[i].isDigit()) {
+            while (i < a.size() && is_digit(a[i])) {
                 ++i;
             }
-            while (j < b.size() && b[j].isDigit()) {
+            while (j < b.size() && is_digit(b[j])) {
                 ++j;
             }
             // Compare the numbers by value without converting them, so any length works.

@@ -44,6 +44,13 @@ bool is_valid_name(const QString& name)
     return pattern.match(name).hasMatch() && is_valid_tunnel_name(name);
 }
 
+// Whether something stands under the name, a link that leads nowhere included.
+bool is_taken(const QString& path)
+{
+    const QFileInfo entry(path);
+    return entry.exists() || entry.isSymLink();
+}
+
 // Qt's descriptions quote the address, which holds the customer's token.
 QString without_address(QString text, const QList<QUrl>& addresses)
 {
@@ -174,10 +181,8 @@ void Downloader::download_file()
     }
     const QUrl address(url_text + DOWNLOAD_SUFFIX, QUrl::StrictMode);
     const QString target = TMP_DIR() + name + ".conf";
-    if (QFileInfo::exists(target)
-        && !MessageBox::question(this, QString::fromUtf8("Přepsat soubor"),
-                                 QString::fromUtf8("Soubor již existuje. Přejete si ho přepsat?"))) {
-        status_label->setText(QString::fromUtf8("Stahování bylo zrušeno uživatelem."));
+    const bool replace = is_taken(target);
+    if (replace && !may_replace()) {
         return;
     }
 
@@ -197,24 +202,58 @@ void Downloader::download_file()
                               + problem + ")");
         return;
     }
-    store(target, fetched.body);
+    store(target, fetched.body, replace);
 }
 
-void Downloader::store(const QString& target, const QByteArray& body)
+bool Downloader::may_replace()
 {
-    try {
-        // The configuration holds the customer's private key: owner-only, and replaced whole so a
-        // failed write never leaves a truncated file. A link placed in the folder is replaced, never
-        // followed to a file elsewhere (on Windows the program writes with administrator rights).
-        vantrel::replace_file(target.toStdString(), std::string_view(body.constData(), body.size()),
-                              vantrel::FileMode{0600, false, false});
-    } catch (const std::system_error& error) {
-        status_label->setText(QString::fromUtf8("Chyba při ukládání souboru: ") + QString::fromLocal8Bit(error.what()));
+    if (MessageBox::question(this, QString::fromUtf8("Přepsat soubor"),
+                             QString::fromUtf8("Soubor již existuje. Přejete si ho přepsat?"))) {
+        return true;
+    }
+    status_label->setText(QString::fromUtf8("Stahování bylo zrušeno uživatelem."));
+    return false;
+}
+
+void Downloader::store(const QString& target, const QByteArray& body, bool replace)
+{
+    bool stored = write_target(target, body, replace);
+    // A new name taken since it was looked for is asked about now, as an existing one was before.
+    if (!stored && !replace && is_taken(target) && may_replace()) {
+        stored = write_target(target, body, true);
+    }
+    if (!stored) {
         return;
     }
     status_label->setText("Soubor byl uložen: " + target);
     Q_EMIT downloaded();
     close();
+}
+
+// False with the reason in the status label, or without one when a new name is found taken.
+bool Downloader::write_target(const QString& target, const QByteArray& body, bool replace)
+{
+    QString error;
+    // The folder may have been removed while the program ran.
+    if (!ensure_data_folder(&error)) {
+        status_label->setText(QString::fromUtf8("Chyba při ukládání souboru: ") + error);
+        return false;
+    }
+    try {
+        // The configuration holds the customer's private key: owner-only, and replaced whole so a
+        // failed write never leaves a truncated file. A link placed in the folder is replaced, never
+        // followed to a file elsewhere (on Windows the program writes with administrator rights). A new
+        // name is taken only while it is free, so two downloads never silently replace each other.
+        vantrel::replace_file(target.toStdString(), std::string_view(body.constData(), body.size()),
+                              vantrel::FileMode{0600, false, false, replace});
+        return true;
+    } catch (const std::system_error& error) {
+        if (!replace && is_taken(target)) {
+            return false;
+        }
+        status_label->setText(QString::fromUtf8("Chyba při ukládání souboru: ") + QString::fromLocal8Bit(error.what()));
+        return false;
+    }
 }
 
 // The configuration holds the customer's private key and decides where their traffic goes: it travels

@@ -4,6 +4,8 @@
 // by the service; the configuration is fetched over https from the token followed by "brenx", checked,
 // and stored as the name plus ".conf" in the data folder.
 
+#include "tunnel/rules.h"
+
 #include <QNetworkAccessManager>
 #include <QWidget>
 
@@ -28,7 +30,8 @@ public:
     // A request that makes no progress for this long, or takes this long in all, ends as a failure.
     int stall_timeout_ms = 30000;
     int total_timeout_ms = 60000;
-    static constexpr qint64 MAX_BODY_BYTES = 1024 * 1024;
+    // No more than a tunnel's configuration may hold.
+    static constexpr qint64 MAX_BODY_BYTES = tunnel::MAX_CONFIGURATION_BYTES;
     static constexpr int MAX_REDIRECTS = 10;
 
 Q_SIGNALS:
@@ -48,7 +51,12 @@ private:
 
     void initUI();
     Fetched fetch(const QUrl& address);
-    void store(const QString& target, const QByteArray& body);
+    // `replace`: the user agreed to replace an existing file. Otherwise a file that has come into being
+    // since it was looked for (another copy's download, say) is asked about now.
+    void store(const QString& target, const QByteArray& body, bool replace);
+    // Asks before an existing file is replaced; a No ends the download with its status.
+    bool may_replace();
+    bool write_target(const QString& target, const QByteArray& body, bool replace);
 
     QNetworkAccessManager network_;
 };

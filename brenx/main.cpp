@@ -4,7 +4,9 @@
 #include "brenx/main_window.h"
 #include "brenx/message_box.h"
 #include "brenx/platform/elevation.h"
+#include "brenx/platform/system_signals.h"
 #include "brenx/product.h"
+#include "brenx/single_instance.h"
 
 #include <QApplication>
 
@@ -47,8 +49,16 @@ int main(int argc, char** argv)
 #endif
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QString::fromUtf8(brenx::product::APP_ID));
+    brenx::SingleInstance instance;
+    if (!instance.claim()) {
+        return 0; // the running copy shows its window
+    }
+    const auto system_signals = brenx::watch_system_signals();
     brenx::BusyTunnelClient client(brenx::make_tunnel_client());
     brenx::MainWindow window(client);
+    QObject::connect(&instance, &brenx::SingleInstance::another_start, &window, &brenx::MainWindow::bring_to_front);
+    QObject::connect(system_signals.get(), &brenx::SystemSignals::end_requested, &window,
+                     &brenx::MainWindow::end_without_question);
     window.show();
     return app.exec();
 }

@@ -10,6 +10,7 @@
 #include "brenx/tray.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -134,12 +135,34 @@ void MainWindow::end_session()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    if (ending_) {
+        event->accept();
+        return;
+    }
     if (!MessageBox::question(this, "Confirmation", "You really want to close the app and end the active VPN?")) {
         event->ignore();
         return;
     }
     conf_manager->stop_all_vpn();
     event->accept();
+}
+
+void MainWindow::end_without_question()
+{
+    if (ending_) {
+        return; // a second signal while the first one's stop runs
+    }
+    ending_ = true;
+    conf_manager->stop_all_vpn();
+    close();
+    QCoreApplication::quit();
+}
+
+void MainWindow::bring_to_front()
+{
+    showNormal();
+    raise();
+    activateWindow();
 }
 
 } // namespace brenx

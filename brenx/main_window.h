@@ -36,11 +36,19 @@ public:
     // waiting, since the system ends the program soon after.
     void end_session();
 
+public Q_SLOTS:
+    // The system asks the program to end: the tunnel that is on stops as after Exit and Yes, without the
+    // question, and the program quits, also when the download window is open.
+    void end_without_question();
+    // Another start of the program asked for this window: shown, raised and activated.
+    void bring_to_front();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     TunnelClient& client_;
+    bool ending_ = false; // the tunnel has been stopped and the program quits: closing asks nothing
 };
 
 } // namespace brenx

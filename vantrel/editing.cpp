@@ -206,45 +206,58 @@ void Vantrel::del_attr(const PeerKey& key, const std::string& attr, const std::o
                        bool remove_leading_comments)
 {
     const auto [first, last] = get_sectioninfo(key);
-    // Each matching line, with the line it becomes when only a value goes and others remain.
-    std::vector<std::pair<Integer, std::optional<std::string>>> matches;
-    for (Integer i = first + 1; i <= last; ++i) {
-        ParsedLine parsed = parse_line(lines[static_cast<std::size_t>(i)]);
-        if (parsed.name != attr || (value && !holds_item(parsed.items, *value))) {
+    std::vector<std::size_t> matches; // every matching line, in ascending order
+    // The matching lines that stay, with what they become: only a value went and others remain.
+    std::vector<std::pair<std::size_t, std::string>> rebuilt;
+    for (auto i = static_cast<std::size_t>(first + 1); i <= static_cast<std::size_t>(last); ++i) {
+        if (attribute_name(lines[i]) != attr) {
+            continue; // most lines: no need to split their values
+        }
+        ParsedLine parsed = parse_line(lines[i]);
+        if (value && !holds_item(parsed.items, *value)) {
             continue;
         }
-        std::optional<std::string> rebuilt;
         if (value) {
             parsed.items.erase(std::find(parsed.items.begin(), parsed.items.end(), *value));
             if (!parsed.items.empty()) {
-                rebuilt = attribute_line(parsed.name, parsed.items, parsed.comment);
-                require_attribute_line(*rebuilt, attr, parsed.items);
+                std::string line = attribute_line(parsed.name, parsed.items, parsed.comment);
+                require_attribute_line(line, attr, parsed.items);
+                rebuilt.emplace_back(i, std::move(line));
             }
         }
-        matches.emplace_back(i, std::move(rebuilt));
+        matches.push_back(i);
     }
     if (matches.empty()) {
         throw ValueError("The attribute/value to be deleted is not present");
     }
 
-    for (auto it = matches.rbegin(); it != matches.rend(); ++it) {
-        if (it->second) {
-            lines[static_cast<std::size_t>(it->first)] = std::move(*it->second);
-        } else {
-            lines.erase(at(lines, it->first));
-        }
+    // The comment lines directly above the first match, never line 0.
+    const std::size_t first_match = matches.front();
+    std::size_t comments_from = first_match;
+    while (remove_leading_comments && comments_from > 1 && lines[comments_from - 1].starts_with('#')) {
+        --comments_from;
     }
-
-    if (remove_leading_comments) {
-        // Removals above happened at or below the first match, so the lines above it kept their indices.
-        for (Integer i = matches.front().first - 1; i > 0; --i) {
-            const std::string& line = lines[static_cast<std::size_t>(i)];
-            if (line.empty() || line.front() != '#') {
-                break;
+    // One pass that moves each kept line once: erasing lines one at a time moved the rest of the file for
+    // each, which made many matches quadratic. Lines above the removed comments stay where they are.
+    auto match = matches.begin();
+    auto stays = rebuilt.begin();
+    std::size_t kept = comments_from;
+    for (std::size_t i = first_match; i < lines.size(); ++i) {
+        std::string* line = &lines[i];
+        if (match != matches.end() && *match == i) {
+            ++match;
+            if (stays == rebuilt.end() || stays->first != i) {
+                continue;
             }
-            lines.erase(at(lines, i));
+            line = &stays->second;
+            ++stays;
         }
+        if (line != &lines[kept]) {
+            lines[kept] = std::move(*line);
+        }
+        ++kept;
     }
+    lines.resize(kept);
     invalidate_data();
 }
 

@@ -3,6 +3,40 @@
 #include <filesystem>
 #include <system_error>
 
+namespace vantrel {
+
+namespace {
+
+class ReadRefusalCategory final : public std::error_category {
+public:
+    const char* name() const noexcept override { return "vantrel read refusal"; }
+    std::string message(int code) const override
+    {
+        switch (static_cast<ReadRefusal>(code)) {
+        case ReadRefusal::not_regular_file:
+            return "not a regular file";
+        case ReadRefusal::too_large:
+            return "too large";
+        }
+        return "refused";
+    }
+};
+
+} // namespace
+
+const std::error_category& read_refusal_category()
+{
+    static const ReadRefusalCategory category;
+    return category;
+}
+
+std::error_code make_error_code(ReadRefusal refusal)
+{
+    return {static_cast<int>(refusal), read_refusal_category()};
+}
+
+} // namespace vantrel
+
 namespace vantrel::detail {
 
 namespace fs = std::filesystem;

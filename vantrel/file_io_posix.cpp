@@ -1,6 +1,7 @@
 #include "vantrel/file_io.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <optional>
@@ -130,6 +131,29 @@ void keep_status(int fd, const struct stat& st)
     }
 }
 
+// Puts the new file under the target's name. Without replacing, the name is taken only when free at that
+// very moment, whatever was seen of it before; a file system that cannot rename that way gets a hard
+// link instead, which fails the same way on a taken name.
+void put_in_place(const std::string& temporary, const std::string& target, bool replace_existing)
+{
+    if (replace_existing) {
+        if (::rename(temporary.c_str(), target.c_str()) != 0) {
+            throw std::system_error(errno, std::generic_category());
+        }
+        return;
+    }
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+        return;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        throw std::system_error(errno, std::generic_category());
+    }
+    if (::link(temporary.c_str(), target.c_str()) != 0) {
+        throw std::system_error(errno, std::generic_category());
+    }
+    ::unlink(temporary.c_str());
+}
+
 void sync_folder(const std::string& folder)
 {
     // The new content is already in place and flushed; making the rename itself durable is a courtesy
@@ -141,21 +165,45 @@ void sync_folder(const std::string& folder)
     }
 }
 
-} // namespace
-
-std::string read_file_bytes(const std::string& path)
+[[noreturn]] void throw_refusal(ReadRefusal refusal, const std::string& path)
 {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        detail::throw_system_error(errno, path);
-    }
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) {
-        detail::throw_system_error(errno, path);
-    }
+    throw std::system_error(make_error_code(refusal), path);
+}
+
+// Refuses what is no regular file, or larger than `max_bytes`, by its status.
+void require_readable(const struct stat& st, std::size_t max_bytes, const std::string& path)
+{
     if (S_ISDIR(st.st_mode)) {
         detail::throw_system_error(EISDIR, path);
     }
+    if (!S_ISREG(st.st_mode)) {
+        throw_refusal(ReadRefusal::not_regular_file, path);
+    }
+    if (static_cast<std::uintmax_t>(st.st_size) > max_bytes) {
+        throw_refusal(ReadRefusal::too_large, path);
+    }
+}
+
+} // namespace
+
+std::string read_file_bytes(const std::string& path, std::size_t max_bytes)
+{
+    // Looked at before it is opened, since opening a device can act on it; the opened file is looked at
+    // again, since the path may name another file by then. Opened without waiting, so a FIFO put in its
+    // place cannot block; a regular file reads as usual.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        detail::throw_system_error(errno, path);
+    }
+    require_readable(st, max_bytes, path);
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (fd.get() < 0) {
+        detail::throw_system_error(errno, path);
+    }
+    if (::fstat(fd.get(), &st) != 0) {
+        detail::throw_system_error(errno, path);
+    }
+    require_readable(st, max_bytes, path);
     std::string data;
     data.reserve(static_cast<std::size_t>(st.st_size));
     char chunk[65536];
@@ -169,6 +217,9 @@ std::string read_file_bytes(const std::string& path)
                 continue;
             }
             detail::throw_system_error(errno, path);
+        }
+        if (static_cast<std::size_t>(n) > max_bytes - data.size()) {
+            throw_refusal(ReadRefusal::too_large, path); // it grew while it was read
         }
         data.append(chunk, static_cast<std::size_t>(n));
     }
@@ -192,9 +243,7 @@ void replace_file(const std::string& path, std::string_view content, FileMode mo
         if (::fsync(fd.get()) != 0 || fd.close() != 0) {
             throw std::system_error(errno, std::generic_category());
         }
-        if (::rename(temporary.c_str(), target.c_str()) != 0) {
-            throw std::system_error(errno, std::generic_category());
-        }
+        put_in_place(temporary, target, mode.replace_existing);
     } catch (const std::system_error& error) {
         if (!temporary.empty()) {
             ::unlink(temporary.c_str());

@@ -85,10 +85,10 @@ bool is_held_by_another(DWORD error)
     return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED || error == ERROR_LOCK_VIOLATION;
 }
 
-void move_over(const std::wstring& temporary, const std::wstring& target)
+void move_over(const std::wstring& temporary, const std::wstring& target, DWORD replacing)
 {
     const ULONGLONG give_up = ::GetTickCount64() + REPLACE_PATIENCE_MS;
-    while (!::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    while (!::MoveFileExW(temporary.c_str(), target.c_str(), replacing | MOVEFILE_WRITE_THROUGH)) {
         const DWORD error = ::GetLastError();
         if (!is_held_by_another(error) || ::GetTickCount64() >= give_up) {
             throw std::system_error(static_cast<int>(error), std::system_category());
@@ -99,12 +99,23 @@ void move_over(const std::wstring& temporary, const std::wstring& target)
 
 } // namespace
 
-std::string read_file_bytes(const std::string& path)
+std::string read_file_bytes(const std::string& path, std::size_t max_bytes)
 {
     Handle h(::CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (h.get() == INVALID_HANDLE_VALUE) {
         detail::throw_system_error(static_cast<int>(::GetLastError()), path);
+    }
+    // A pipe or a device opened through its path is refused before anything is read from it.
+    if (::GetFileType(h.get()) != FILE_TYPE_DISK) {
+        throw std::system_error(make_error_code(ReadRefusal::not_regular_file), path);
+    }
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(h.get(), &size)) {
+        detail::throw_system_error(static_cast<int>(::GetLastError()), path);
+    }
+    if (static_cast<unsigned long long>(size.QuadPart) > max_bytes) {
+        throw std::system_error(make_error_code(ReadRefusal::too_large), path);
     }
     std::string data;
     char chunk[65536];
@@ -115,6 +126,9 @@ std::string read_file_bytes(const std::string& path)
         }
         if (n == 0) {
             return data;
+        }
+        if (n > max_bytes - data.size()) {
+            throw std::system_error(make_error_code(ReadRefusal::too_large), path); // it grew while it was read
         }
         data.append(chunk, n);
     }
@@ -141,7 +155,8 @@ void replace_file(const std::string& path, std::string_view content, FileMode mo
         if (!::FlushFileBuffers(h.get()) || !h.close()) {
             throw_last_error();
         }
-        move_over(temporary, target);
+        // Without MOVEFILE_REPLACE_EXISTING the move fails when the target exists at that moment.
+        move_over(temporary, target, mode.replace_existing ? MOVEFILE_REPLACE_EXISTING : 0);
     } catch (const std::system_error& error) {
         if (created) {
             ::DeleteFileW(temporary.c_str());

@@ -2,11 +2,11 @@
 // stopping and listing tunnels) goes through the tunnel helper; a tunnel's network interface carries
 // its name, which anyone may look up.
 
+#include "brenx/platform/configuration_file.h"
 #include "brenx/platform/tunnel_client.h"
 #include "brenx/platform/tunnel_helper_linux.h"
 #include "brenx/platform/tunnel_name.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace brenx {
@@ -34,11 +34,11 @@ public:
         if (!is_valid_tunnel_name(tunnel_name)) {
             return invalid_name(tunnel_name);
         }
-        QFile file(config_path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            return CommandResult::failure(config_path + ": " + file.errorString());
+        const ConfigurationFile file = read_configuration_file(config_path);
+        if (!file.error.isEmpty()) {
+            return CommandResult::failure(config_path + ": " + file.error);
         }
-        return helper_.call({"up", tunnel_name}, file.readAll());
+        return helper_.call({"up", tunnel_name}, file.bytes);
     }
 
     // wg-quick returns with the tunnel up.

@@ -3,7 +3,6 @@
 // a tunnel is up or gone, so what they promise is read afterwards from the service manager.
 
 #include "brenx/platform/client_folder.h"
-#include "brenx/platform/configuration_check_windows.h"
 #include "brenx/platform/process.h"
 #include "brenx/platform/service_start_watch_windows.h"
 #include "brenx/platform/tunnel_client.h"
@@ -37,13 +36,8 @@ bool runs_this_configuration(win32::ServiceManager& manager, const QString& wire
 
 class WindowsTunnelClient final : public TunnelClient {
 public:
-    // The client's service reads the file only after the install has returned and reports a refusal as a
-    // bare code: what it would refuse is refused here first, with the reason.
     CommandResult install(const QString& config_path) override
     {
-        if (const QString refusal = client_refusal(config_path); !refusal.isEmpty()) {
-            return CommandResult::failure(refusal);
-        }
         // The client takes the path in Windows' own form: drive letter and backslashes.
         return run_program(wireguard_exe, {"/installtunnelservice", QDir::toNativeSeparators(config_path)});
     }

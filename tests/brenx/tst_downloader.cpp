@@ -1,4 +1,5 @@
 #include "brenx/conf_manager.h"
+#include "brenx/data_folder.h"
 #include "brenx/downloader.h"
 #include "brenx/message_box.h"
 #include "support/fake_tunnel_client.h"
@@ -6,6 +7,7 @@
 #include "support/test_certificates.h"
 #include "support/test_http_server.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +15,7 @@
 #include <QSignalSpy>
 #include <QSslConfiguration>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
 #include <memory>
@@ -149,6 +152,39 @@ private Q_SLOTS:
         download("home", server->base() + "/ok");
         QCOMPARE(read_all(home->config("home.conf")), CONFIG_BYTES);
         QCOMPARE(file_mode(home->config("home.conf")), 0600u);
+    }
+
+    // Another download (another copy of the program, say) stores the same new name while this one runs:
+    // it is not replaced silently, but asked about as an existing file is.
+    void newNameTakenDuringTheDownloadIsAskedAbout_data()
+    {
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("No keeps the other file") << false;
+        QTest::newRow("Yes replaces it") << true;
+    }
+
+    void newNameTakenDuringTheDownloadIsAskedAbout()
+    {
+        QFETCH(bool, replace);
+        server->routes["/slowbrenx"] = Route{200, CONFIG_BYTES, {}, false, 5};
+        QTimer::singleShot(50, this, [this] { home->write("home.conf", "other"); });
+        MessageBox::set_next_answer(replace ? MessageBox::Answer::Yes : MessageBox::Answer::No);
+        download("home", server->base() + "/slow");
+
+        QCOMPARE(MessageBox::asked().size(), 1);
+        QCOMPARE(MessageBox::asked().first().title, QString::fromUtf8("Přepsat soubor"));
+        QCOMPARE(read_all(home->config("home.conf")), replace ? CONFIG_BYTES : QByteArray("other"));
+        QCOMPARE(downloader->status_label->text(), replace ? "Soubor byl uložen: " + home->config("home.conf")
+                                                           : QString::fromUtf8("Stahování bylo zrušeno uživatelem."));
+        QCOMPARE(QDir(TMP_DIR()).entryList(QDir::Files | QDir::Hidden), QStringList{"home.conf"});
+    }
+
+    void dataFolderRemovedWhileRunningIsMadeAgainOwnerOnly()
+    {
+        QVERIFY(QDir(TMP_DIR()).removeRecursively());
+        download("home", server->base() + "/ok");
+        QCOMPARE(read_all(home->config("home.conf")), CONFIG_BYTES);
+        QCOMPARE(file_mode(TMP_DIR()), 0700u);
     }
 
     void linkInTheDataFolderIsReplacedNotFollowed()

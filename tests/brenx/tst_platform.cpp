@@ -76,6 +76,26 @@ private Q_SLOTS:
         QCOMPARE(names, (QStringList{"A.conf", "b.conf", "office2.conf", "office02x.conf", "office10.conf"}));
     }
 
+    // std::sort needs a strict weak order. Digits of other scripts once made numbers that sorted between
+    // letters: 9 < 10 < a < fullwidth 9 < 9. Every triple is checked.
+    void naturalOrderIsAStrictWeakOrderWithDigitsOfAnyScript()
+    {
+        const QStringList names{"9", "10", "a", "A", QString::fromUtf8("\uff19"), QString::fromUtf8("\u0661\u0660"),
+                                QString::fromUtf8("x\u0663"), "x3", "x03", "x10", QString::fromUtf8("\uff11\uff10")};
+        const auto equivalent = [](const QString& a, const QString& b) { return !natural_less(a, b) && !natural_less(b, a); };
+        for (const QString& a : names) {
+            QVERIFY2(!natural_less(a, a), qPrintable(a));
+            for (const QString& b : names) {
+                QVERIFY2(!(natural_less(a, b) && natural_less(b, a)), qPrintable(a + " " + b));
+                for (const QString& c : names) {
+                    const QString triple = a + " " + b + " " + c;
+                    QVERIFY2(!(natural_less(a, b) && natural_less(b, c)) || natural_less(a, c), qPrintable(triple));
+                    QVERIFY2(!(equivalent(a, b) && equivalent(b, c)) || equivalent(a, c), qPrintable(triple));
+                }
+            }
+        }
+    }
+
     void baseNames()
     {
         QCOMPARE(base_name("home.conf"), QString("home"));

@@ -24,6 +24,8 @@ public:
     HomeDir(const HomeDir&) = delete;
     HomeDir& operator=(const HomeDir&) = delete;
 
+    // The home folder itself, for a program started with it as its HOME.
+    QString path() const { return dir_.path(); }
     QString config(const QString& name) const { return brenx::TMP_DIR() + name; }
 
     void write(const QString& name, const QByteArray& content) const
@@ -37,7 +39,9 @@ private:
     QTemporaryDir dir_;
 };
 
-inline const QByteArray VALID_CONFIG = "[Interface]\nPrivateKey = k\nAddress = 10.0.0.2/32\n\n[Peer]\nPublicKey = p\n"
+// Passes every check the program makes before it starts a tunnel, the tunnel rules' key shapes included.
+inline const QByteArray VALID_CONFIG = "[Interface]\nPrivateKey = kAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=\n"
+                                       "Address = 10.0.0.2/32\n\n[Peer]\nPublicKey = pAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=\n"
                                        "AllowedIPs = 0.0.0.0/0\n";
 
 } // namespace test_support

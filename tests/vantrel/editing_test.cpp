@@ -252,6 +252,11 @@ TEST(DelAttr, RemovesLinesValuesAndLeadingComments)
          "[Interface]\n # kept\n"},
         {"line 0 is never removed", "# top\nA = 1\n[Interface]\nB = 2\n", "A", std::nullopt, true,
          "# top\n[Interface]\nB = 2\n"},
+        {"lines between and after the matches keep their order",
+         "[Interface]\n# c\nA = 1\nB = 2\nA = 3, 4\nC = 5\n\n[Peer]\nPublicKey = p\n", "A", std::nullopt, true,
+         "[Interface]\nB = 2\nC = 5\n\n[Peer]\nPublicKey = p\n"},
+        {"a value from lines between kept ones", "[Interface]\nA = 1, 2\nB = 2\nA = 2, x\nC = 3\n", "A", item("2"),
+         true, "[Interface]\nA = 1\nB = 2\nA = x\nC = 3\n"},
     };
     for (const auto& c : cases) {
         Vantrel m = model(c.file);

@@ -2,6 +2,7 @@
 
 #include "model_text.h"
 #include "support/temp_dir.h"
+#include "vantrel/file_io.h"
 
 #include <gtest/gtest.h>
 
@@ -77,4 +78,15 @@ TEST(WriteFile, FailureLeavesTargetAndFolderAsTheyWere)
     EXPECT_THROW(m.write_file(dir.file("folder.conf")), std::system_error);
     EXPECT_THROW(m.write_file(dir.file("missing/x.conf")), std::system_error);
     EXPECT_EQ(dir.entries(), std::set<std::string>{"folder.conf"});
+}
+
+TEST(ReplaceFile, WithoutReplacingANameIsTakenOnlyWhileFree)
+{
+    TempDir dir;
+    const vantrel::FileMode new_only{0600, false, false, false};
+    vantrel::replace_file(dir.file("new.conf"), "first", new_only);
+    EXPECT_EQ(read_bytes(dir.file("new.conf")), "first");
+    EXPECT_THROW(vantrel::replace_file(dir.file("new.conf"), "second", new_only), std::system_error);
+    EXPECT_EQ(read_bytes(dir.file("new.conf")), "first");
+    EXPECT_EQ(dir.entries(), std::set<std::string>{"new.conf"});
 }

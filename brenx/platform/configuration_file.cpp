@@ -1,0 +1,36 @@
+#include "brenx/platform/configuration_file.h"
+
+#include "tunnel/rules.h"
+#include "vantrel/file_io.h"
+
+#include <system_error>
+
+namespace brenx {
+
+namespace {
+
+QString reason(const std::error_code& code)
+{
+    if (code == vantrel::make_error_code(vantrel::ReadRefusal::not_regular_file)) {
+        return "it is not a regular file (a pipe, a device or a socket)";
+    }
+    if (code == vantrel::make_error_code(vantrel::ReadRefusal::too_large)) {
+        return QString("it is larger than %1 KiB, the most a tunnel's configuration may hold")
+            .arg(tunnel::MAX_CONFIGURATION_BYTES / 1024);
+    }
+    return QString::fromLocal8Bit(code.message().c_str());
+}
+
+} // namespace
+
+ConfigurationFile read_configuration_file(const QString& path)
+{
+    try {
+        return {QByteArray::fromStdString(vantrel::read_file_bytes(path.toStdString(), tunnel::MAX_CONFIGURATION_BYTES)),
+                {}};
+    } catch (const std::system_error& error) {
+        return {{}, reason(error.code())};
+    }
+}
+
+} // namespace brenx

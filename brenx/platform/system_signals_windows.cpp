@@ -1,0 +1,13 @@
+// Windows has neither of these signals: a log-out or shutdown reaches the program as messages to its
+// windows, and a write beyond a limit fails as a write. Nothing is taken over here.
+
+#include "brenx/platform/system_signals.h"
+
+namespace brenx {
+
+std::unique_ptr<SystemSignals> watch_system_signals()
+{
+    return std::make_unique<SystemSignals>();
+}
+
+} // namespace brenx

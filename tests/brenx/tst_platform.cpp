@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace brenx;
 
 class TestPlatform : public QObject {
@@ -78,6 +80,22 @@ private Q_SLOTS:
     {
         QCOMPARE(base_name("home.conf"), QString("home"));
         QCOMPARE(base_name("my.conf.conf"), QString("my.conf"));
+    }
+
+    // The folder will hold private keys: the program makes it owner-only itself, whatever the umask.
+    void dataFolderIsMadeOwnerOnly()
+    {
+        test_support::HomeDir home;
+        QDir(TMP_DIR()).removeRecursively();
+        const mode_t previous = ::umask(0);
+        QString error;
+        const bool made = ensure_data_folder(&error);
+        ::umask(previous);
+        QVERIFY2(made, qPrintable(error));
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(TMP_DIR()).constData(), &st), 0);
+        QVERIFY(S_ISDIR(st.st_mode));
+        QCOMPARE(st.st_mode & 07777, mode_t{0700});
     }
 
     void hidesKeysInClientOutput()

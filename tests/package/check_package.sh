@@ -101,6 +101,17 @@ validate_policy() {
         grep -qF "<annotate key=\"org.freedesktop.policykit.exec.path\">$helper</annotate>" "$policy"
 }
 
+# Every kind of caller needs an administrator's password, which then holds for a few minutes: a policy
+# that granted the action without one would let any local program run the helper as root.
+policy_defaults() {
+    local kind answer
+    for kind in allow_any allow_inactive allow_active; do
+        answer=$(xmllint --xpath "string(/policyconfig/action/defaults/$kind)" "$policy") || return 1
+        [ "$answer" = auth_admin_keep ] || { echo "$kind: '$answer', expected auth_admin_keep"; return 1; }
+    done
+    [ "$(xmllint --xpath 'count(/policyconfig/action)' "$policy")" = 1 ]
+}
+
 # Run as a user would, with a home of its own: the answer comes before the data folder is made.
 prints_version() {
     local home=$work/home answer
@@ -151,6 +162,7 @@ check "apt-get installs the package" install_package
 check "the desktop entry is valid" desktop-file-validate "$desktop_entry"
 check "the AppStream metadata is valid" validate_metainfo
 check "the polkit action is valid and names the installed helper" validate_policy
+check "the polkit action asks for an administrator's password, kept for a while" policy_defaults
 check "brenx --version answers from /usr/bin" prints_version
 check "the installed helper refuses a bad tunnel name" helper_refuses_bad_name
 check "the program has the installed helper and pictures compiled in" program_knows_installed_paths

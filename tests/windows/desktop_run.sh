@@ -96,7 +96,7 @@ import -window root -crop "240x350+$X+$Y" "$artefacts/brenx-wine.png"
 click "${CLOSE_BUTTON[@]}"
 bounded 30 xdotool search --sync --onlyvisible --name '^Confirmation$' >/dev/null || fail "closing asked nothing"
 answer Confirmation y
-# Error boxes of the close sweep are answered, so that the program can end, and counted.
+# Error boxes raised during the close are answered, so that the program can end; any fails the run.
 error_boxes=0
 while [ ! -f "$work/brenx.status" ]; do
     if xdotool search --onlyvisible --name '^Chyba$' >/dev/null 2>&1; then
@@ -107,22 +107,21 @@ while [ ! -f "$work/brenx.status" ]; do
 done
 wait "$brenx"
 [ "$(cat "$work/brenx.status" 2>/dev/null)" = 0 ] || fail "brenx.exe did not end with status 0 after closing"
+[ "$error_boxes" -eq 0 ] || fail "closing raised $error_boxes error box(es)"
 
-# Uninstalls of a tunnel that is not installed are refused by the client and change nothing: they are
-# left out of the comparison.
+# Every call counts, failed ones included.
 expected="wg.exe show interfaces -> 0
 wireguard.exe /uninstalltunnelservice alpha -> 0
 wireguard.exe /installtunnelservice $data_folder_windows\\alpha.conf -> 0
 wireguard.exe /uninstalltunnelservice alpha -> 0
 wireguard.exe /installtunnelservice $data_folder_windows\\beta.conf -> 0
 wireguard.exe /uninstalltunnelservice beta -> 0"
-actual=$(commands | grep -v -E '^wireguard\.exe /uninstalltunnelservice [a-z]+ -> 1 \(The specified service does not exist' || true)
-[ "$actual" = "$expected" ] || fail "the client was not called as expected"
+[ "$(commands)" = "$expected" ] || fail "the client was not called as expected"
 grep -q -E '^wg\.exe show beta latest-handshakes -> 0' "$record" || fail "the running tunnel's status was not watched"
 diagnostics=$(tr -d '\r' <"$work/brenx.out")
 [ "$diagnostics" = "$(printf "Běžící VPN tunely: ['alpha', 'other']\nVPN tunel alpha byl vypnut.")" ] ||
     fail "the start-up sweep wrote: $diagnostics"
 running=$(cd "$client_folder" && bounded 60 wine wg.exe show interfaces | tr -d '\r')
 [ "$running" = other ] || fail "running after the close: '$running', expected only other"
-echo "desktop run: start-up sweep, switching and close sweep as expected ($error_boxes error box(es) at close);" \
+echo "desktop run: start-up sweep, switching and close sweep as expected, no error box;" \
     "screenshot in $artefacts/brenx-wine.png"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by run_e2e.sh: what the helper's tools get when root starts the helper directly with a hostile
 # environment, PATH, locale and umask of its own. In a mount namespace of its own, a recorder stands in for
 # wg-quick: it writes down its environment, umask and the folder and mode of the file it was given, then

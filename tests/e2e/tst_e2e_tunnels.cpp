@@ -43,11 +43,11 @@ bool interface_exists(const QString& name)
     return QFileInfo::exists("/sys/class/net/" + name);
 }
 
-// Pings the peer at an address that only the tunnels under test route (the administrator's tunnel routes
-// another one), with replies of PING_BYTES. The first packets wait for the handshake, so a few tries are
-// allowed.
+// The size of a ping's payload, which its reply carries back.
 constexpr int PING_BYTES = 1000;
 
+// Pings the peer at an address that only the tunnels under test route (the administrator's tunnel routes
+// another one). The first packets wait for the handshake, so a few tries are allowed.
 bool peer_answers_ping()
 {
     for (int attempt = 0; attempt < 5; ++attempt) {

@@ -264,7 +264,10 @@ Downloader::Fetched Downloader::fetch(const QUrl& address)
         return {Fetched::Outcome::failed, {}, "only https addresses are accepted"};
     }
     QNetworkRequest request(address);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    // Qt follows redirects itself, at most MAX_REDIRECTS, and refuses one from https to plain http or to any
+    // other scheme: approved one by one from the reply's signal, a redirect loop could end in its last
+    // redirect's empty answer, taken for the configuration.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(MAX_REDIRECTS);
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
@@ -292,13 +295,6 @@ Downloader::Fetched Downloader::fetch(const QUrl& address)
     connect(cancel_button, &QPushButton::clicked, &loop, [&] {
         cancelled = true;
         reply->abort();
-    });
-    connect(reply, &QNetworkReply::redirected, &loop, [&](const QUrl& next) {
-        if (next.scheme() != "https") {
-            end_with("a redirect led away from https");
-            return;
-        }
-        Q_EMIT reply->redirectAllowed();
     });
     connect(reply, &QNetworkReply::downloadProgress, &loop, [&] { stall_timer.start(); });
     connect(reply, &QNetworkReply::readyRead, &loop, [&] {

@@ -10,38 +10,61 @@ scripts/install-deps.sh test
 jobs=$(nproc)
 passed=0
 failed=0
+skipped=0
 status=0
 
+# add_skipped COUNT [ANYWHERE_BUT_CI]: counts skips apart. As root with /dev/net/tun (CI runs so) every ctest
+# test can run, so a skip there fails the run; in CI nothing may be skipped at all.
+add_skipped() {
+    skipped=$((skipped + $1))
+    [ "$1" -gt 0 ] || return 0
+    if [ "${CI:-}" = true ] || { [ -z "${2:-}" ] && [ "$(id -u)" -eq 0 ] && [ -c /dev/net/tun ]; }; then
+        echo "$1 skipped on a machine where everything can run"
+        status=1
+    fi
+}
+
+# ctest's summary counts a skipped test as passed; its list of tests that did not run names the skips.
 count_ctest() {
     local log=$1 line
     line=$(grep -E "tests passed, [0-9]+ tests failed out of [0-9]+" "$log" | tail -n 1 || true)
     if [ -n "$line" ]; then
-        local total bad
+        local total bad skips
         bad=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<<"$line")
         total=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\2/' <<<"$line")
-        passed=$((passed + total - bad))
+        skips=$(grep -c -E '^\s*[0-9]+ - .* \(Skipped\)$' "$log" || true)
+        passed=$((passed + total - bad - skips))
         failed=$((failed + bad))
+        add_skipped "$skips"
     else
         failed=$((failed + 1))
     fi
 }
 
+# build_and_test NAME CTEST_ARGUMENTS -- CMAKE_ARGUMENTS
 build_and_test() {
-    local name=$1
+    local name=$1 ctest_arguments=()
+    shift
+    while [ "$1" != -- ]; do
+        ctest_arguments+=("$1")
+        shift
+    done
     shift
     local dir="$root/build/$name"
     echo "== $name: configure and build"
     cmake -S "$root" -B "$dir" -DBRENX_WERROR=ON "$@" >/dev/null
     cmake --build "$dir" -j "$jobs"
     echo "== $name: tests"
-    if ! (cd "$dir" && ctest --output-on-failure -j "$jobs" 2>&1 | tee "$dir/ctest.log"); then
+    if ! (cd "$dir" && ctest --output-on-failure -j "$jobs" "${ctest_arguments[@]}" 2>&1 | tee "$dir/ctest.log"); then
         status=1
     fi
     count_ctest "$dir/ctest.log"
 }
 
-build_and_test qt6 -DBRENX_QT_MAJOR=6
-build_and_test qt5 -DBRENX_QT_MAJOR=5 -DBRENX_BUILD_BENCH=OFF
+# The Qt-free suites (the model's and the rules') are the same sources and flags in both builds: the Qt 5
+# build compiles them but runs only what depends on Qt.
+build_and_test qt6 -- -DBRENX_QT_MAJOR=6
+build_and_test qt5 --label-exclude qt_free -- -DBRENX_QT_MAJOR=5 -DBRENX_BUILD_BENCH=OFF
 
 echo "== Windows: built against Qt for Windows, run under Wine"
 windows_started=$SECONDS
@@ -49,11 +72,16 @@ if ! scripts/windows-check.sh 2>&1 | tee "$root/build/windows.log"; then
     status=1
 fi
 # Its closing line counts every test run under Wine; without one (it broke off) it counts as one failure.
-windows_line=$(grep -a -E '^windows: [0-9]+ passed, [0-9]+ failed$' "$root/build/windows.log" | tail -n 1 || true)
+windows_line=$(grep -a -E '^windows: [0-9]+ passed, [0-9]+ failed(, [0-9]+ skipped)?$' "$root/build/windows.log" |
+    tail -n 1 || true)
 if [ -n "$windows_line" ]; then
     passed=$((passed + $(sed -E 's/^windows: ([0-9]+) passed.*/\1/' <<<"$windows_line")))
-    failed=$((failed + $(sed -E 's/.* ([0-9]+) failed$/\1/' <<<"$windows_line")))
-elif ! grep -a -q '^windows: skipped' "$root/build/windows.log"; then
+    failed=$((failed + $(sed -E 's/.* ([0-9]+) failed.*/\1/' <<<"$windows_line")))
+    windows_skipped=$(sed -nE 's/.* ([0-9]+) skipped$/\1/p' <<<"$windows_line")
+    add_skipped "${windows_skipped:-0}" anywhere-but-ci
+elif grep -a -q '^windows: skipped' "$root/build/windows.log"; then
+    add_skipped 1 anywhere-but-ci
+else
     failed=$((failed + 1))
 fi
 echo "== Windows part: $((SECONDS - windows_started)) s"
@@ -72,7 +100,9 @@ package_check() {
     tests/package/check_package.sh "$root"/build/brenx_*.deb 2>&1 | tee "$log" || code=$?
     passed=$((passed + $(grep -c '^PASS ' "$log" || true)))
     failed=$((failed + $(grep -c '^FAIL ' "$log" || true)))
-    if [ "$code" -ne 0 ] && [ "$code" -ne 77 ]; then
+    if [ "$code" -eq 77 ]; then
+        add_skipped 1 anywhere-but-ci
+    elif [ "$code" -ne 0 ]; then
         status=1
         grep -q '^FAIL ' "$log" || failed=$((failed + 1))
     fi
@@ -92,5 +122,5 @@ fuzz "${BRENX_FUZZ_SECONDS:-110}" vantrel
 fuzz "${BRENX_FUZZ_SECONDS:-40}" tunnel_rules
 
 echo
-echo "tests: $passed passed, $failed failed"
+echo "tests: $passed passed, $failed failed, $skipped skipped"
 exit $status

@@ -7,7 +7,7 @@
 #  - brenx.exe as installed, driving stand-ins of the WireGuard client (tests/windows/desktop_run.sh),
 #    which leaves a screenshot in build/windows/artefacts;
 #  - the setup program: made, installed silently, started, uninstalled (tests/windows/installer_run.sh).
-# Ends with "windows: N passed, M failed". Where Wine cannot run, it says why and counts itself skipped,
+# Ends with "windows: N passed, M failed, K skipped". Where Wine cannot run, it says why and counts itself skipped,
 # except in CI (CI=true), where that is a failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,8 +17,9 @@ source scripts/wine-session.sh
 
 passed=0
 failed=0
+skipped=0
 finish() {
-    echo "windows: $passed passed, $failed failed"
+    echo "windows: $passed passed, $failed failed, $skipped skipped"
     [ "$failed" -eq 0 ]
     exit
 }
@@ -39,18 +40,23 @@ qt=$(scripts/windows-qt.sh --prefix)
 artefacts=$build/artefacts
 mkdir -p "$artefacts"
 
-# Adds a run's counts from its output: GoogleTest's summary lines, QtTest's totals; a run that printed
-# neither (it crashed, or was cut off) counts as one failure.
+# Adds a run's counts from its output: GoogleTest's summary lines, and QtTest's lines of each test function
+# and data row (its totals would count initTestCase and cleanupTestCase, which test nothing, as passes); a
+# run that reported nothing (it crashed, or was cut off) counts as one failure.
 count() {
-    local log=$1 ok bad
-    ok=$(sed -nE 's/^\[  PASSED  \] ([0-9]+) tests?\..*/\1/p; s/^Totals: ([0-9]+) passed.*/\1/p' "$log" | awk '{s += $1} END {print s + 0}')
-    bad=$(sed -nE 's/^\[  FAILED  \] ([0-9]+) tests?, listed below.*/\1/p; s/^Totals: [0-9]+ passed, ([0-9]+) failed.*/\1/p' "$log" |
-        awk '{s += $1} END {print s + 0}')
-    if [ "$ok" -eq 0 ] && [ "$bad" -eq 0 ]; then
+    local text ok bad skips
+    text=$(tr -d '\r' <"$1")
+    sum() { sed -nE "$1" <<<"$text" | awk '{s += $1} END {print s + 0}'; }
+    ok=$(($(sum 's/^\[  PASSED  \] ([0-9]+) tests?\..*/\1/p') +
+        $(grep -E '^PASS   : ' <<<"$text" | grep -c -v -E '::(initTestCase|cleanupTestCase)\(\)$' || true)))
+    bad=$(($(sum 's/^\[  FAILED  \] ([0-9]+) tests?, listed below.*/\1/p') + $(grep -c -E '^(FAIL!|XPASS) *: ' <<<"$text" || true)))
+    skips=$(($(sum 's/^\[  SKIPPED \] ([0-9]+) tests?, listed below.*/\1/p') + $(grep -c -E '^SKIP   : ' <<<"$text" || true)))
+    if [ "$ok" -eq 0 ] && [ "$bad" -eq 0 ] && [ "$skips" -eq 0 ]; then
         bad=1
     fi
     passed=$((passed + ok))
     failed=$((failed + bad))
+    skipped=$((skipped + skips))
 }
 
 # One test program under Wine, bounded; LOG is where its results are (its output, or a file it writes).
@@ -85,9 +91,9 @@ runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.d
         tst_pictures tst_transliterate; do
         run_counted "$work/$suite.txt" "$build/tests/brenx/$suite.exe" -o "Z:$work/$suite.txt,txt"
     done
-    echo "$passed $failed" >"$work/counts"
+    echo "$passed $failed $skipped" >"$work/counts"
 )
-read -r passed failed <"$work/counts"
+read -r passed failed skipped <"$work/counts"
 wine_session_end
 
 for check in standin_run desktop_run installer_run; do

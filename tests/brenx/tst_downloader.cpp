@@ -232,32 +232,35 @@ private Q_SLOTS:
         QVERIFY(client.commands.isEmpty());
     }
 
+    // `requests`: how many requests reached the server (none where the address is refused up front).
     void failuresAreReportedAndWriteNothing_data()
     {
         QTest::addColumn<QString>("token");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("404") << "/missing" << "";
-        QTest::newRow("500") << "/error" << "";
-        QTest::newRow("redirect loop") << "/loop" << "";
-        QTest::newRow("too large") << "/big" << "larger than";
-        QTest::newRow("no answer") << "/silent" << "no progress";
-        QTest::newRow("http") << "http://127.0.0.1:1/ok" << "only https addresses are accepted";
-        QTest::newRow("file scheme") << "file:///etc/passwd" << "only https addresses are accepted";
-        QTest::newRow("ftp scheme") << "ftp://127.0.0.1/x" << "only https addresses are accepted";
-        QTest::newRow("malformed") << "https://[::1" << "only https addresses are accepted";
-        QTest::newRow("redirect to http") << "/tohttp" << "a redirect led away from https";
-        QTest::newRow("trickling past the overall limit") << "/trickle" << "no complete answer within 1.5 seconds";
+        QTest::addColumn<int>("requests");
+        QTest::newRow("404") << "/missing" << "server replied: Not Found" << 1;
+        QTest::newRow("500") << "/error" << "server replied: Internal Server Error" << 1;
+        QTest::newRow("too large") << "/big" << "the answer is larger than 65536 bytes" << 1;
+        QTest::newRow("no answer") << "/silent" << "no progress for 0.5 seconds" << 1;
+        QTest::newRow("http") << "http://127.0.0.1:1/ok" << "only https addresses are accepted" << 0;
+        QTest::newRow("file scheme") << "file:///etc/passwd" << "only https addresses are accepted" << 0;
+        QTest::newRow("ftp scheme") << "ftp://127.0.0.1/x" << "only https addresses are accepted" << 0;
+        QTest::newRow("malformed") << "https://[::1" << "only https addresses are accepted" << 0;
+        QTest::newRow("redirect to http") << "/tohttp" << "Insecure redirect" << 1;
+        QTest::newRow("redirect to another scheme") << "/toftp" << "Unknown protocol" << 1;
+        QTest::newRow("trickling past the overall limit") << "/trickle" << "no complete answer within 1.5 seconds" << 1;
     }
 
     void failuresAreReportedAndWriteNothing()
     {
         QFETCH(QString, token);
         QFETCH(QString, reason);
+        QFETCH(int, requests);
         server->routes["/errorbrenx"] = Route{500, "boom", {}, false};
-        server->routes["/loopbrenx"] = Route{302, {}, {{"Location", "/loopbrenx"}}, false};
         server->routes["/bigbrenx"] = Route{200, QByteArray(Downloader::MAX_BODY_BYTES + 1, 'x'), {}, false};
         server->routes["/silentbrenx"] = Route{200, {}, {}, true};
         server->routes["/tohttpbrenx"] = Route{302, {}, {{"Location", server->base("http").toUtf8() + "/okbrenx"}}, false};
+        server->routes["/toftpbrenx"] = Route{302, {}, {{"Location", "ftp://127.0.0.1/okbrenx"}}, false};
         server->routes["/tricklebrenx"] = Route{200, CONFIG_BYTES, {}, false, 200};
         downloader->stall_timeout_ms = 500;
         downloader->total_timeout_ms = 1500;
@@ -265,8 +268,40 @@ private Q_SLOTS:
         const QString url = token.startsWith('/') ? server->base() + token : token;
         download("home", url);
         expect_download_failure(reason);
+        QCOMPARE(server->requests, requests);
         QCOMPARE(downloader->name_input->text(), QString("home"));
         QCOMPARE(downloader->url_input->text(), url);
+    }
+
+    // The limits a request gets unless told otherwise (the tests above shorten the two times).
+    void defaultLimits()
+    {
+        QCOMPARE(downloader->stall_timeout_ms, 30000);
+        QCOMPARE(downloader->total_timeout_ms, 60000);
+        QCOMPARE(Downloader::MAX_BODY_BYTES, qint64{64 * 1024});
+    }
+
+    // A configuration of exactly the largest size is read whole and stored as it came.
+    void answerOfTheLimitsSizeIsReadWhole()
+    {
+        QByteArray body = CONFIG_BYTES;
+        body += QByteArray(Downloader::MAX_BODY_BYTES - body.size(), '\n');
+        server->routes["/limitbrenx"] = Route{200, body, {}, false};
+        download("home", server->base() + "/limit");
+        const QString target = home->config("home.conf");
+        QCOMPARE(downloader->status_label->text(), "Soubor byl uložen: " + target);
+        QCOMPARE(read_all(target), body);
+        QCOMPARE(server->requests, 1);
+    }
+
+    // Qt may send a request again on a new connection when the server closed the old one: more requests
+    // than redirects allowed reach the server, never fewer.
+    void redirectLoopEndsAtTheLimit()
+    {
+        server->routes["/loopbrenx"] = Route{302, {}, {{"Location", "/loopbrenx"}}, false};
+        download("home", server->base() + "/loop");
+        expect_download_failure("Too many redirects");
+        QVERIFY2(server->requests > Downloader::MAX_REDIRECTS, qPrintable(QString::number(server->requests)));
     }
 
     void refusedConnectionIsReported()
@@ -274,7 +309,7 @@ private Q_SLOTS:
         const QString url = server->base() + "/ok";
         server->close();
         download("home", url);
-        expect_download_failure("");
+        expect_download_failure("Connection refused");
     }
 
     void redirectIsFollowed()
@@ -295,7 +330,8 @@ private Q_SLOTS:
     {
         QSslConfiguration::setDefaultConfiguration(default_tls);
         download("home", server->base() + "/ok");
-        expect_download_failure("");
+        expect_download_failure("SSL handshake failed");
+        QCOMPARE(server->requests, 0);
     }
 
     // An error page answered with success, or an empty answer, never replaces a working configuration.
@@ -350,13 +386,15 @@ private Q_SLOTS:
         QCOMPARE(server->requests, 0);
     }
 
+    // Qt's own descriptions quote the address: the error line shows its place, never the token.
     void errorTextsNeverShowTheAddress()
     {
         download("home", server->base() + "/token-SECRET42/missing");
-        QVERIFY(!downloader->status_label->text().contains("SECRET42"));
+        QCOMPARE(downloader->status_label->text(),
+                 QString::fromUtf8("Chyba stahování: Error transferring the address - server replied: Not Found"));
         server->close();
         download("home", server->base() + "/token-SECRET42/ok");
-        QVERIFY(!downloader->status_label->text().contains("SECRET42"));
+        QCOMPARE(downloader->status_label->text(), QString::fromUtf8("Chyba stahování: Connection refused"));
     }
 
     void noCookieIsKeptBetweenDownloads()

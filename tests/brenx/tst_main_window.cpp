@@ -139,15 +139,20 @@ private Q_SLOTS:
                                                  "[#] ip link delete home | RTNETLINK answers: busy"));
     }
 
+    // The title bar's close and the panel's Exit button raise the same confirmation.
     void closingAsksFirst_data()
     {
+        QTest::addColumn<bool>("exit_button");
         QTest::addColumn<bool>("yes");
-        QTest::newRow("yes") << true;
-        QTest::newRow("no") << false;
+        QTest::newRow("title bar, yes") << false << true;
+        QTest::newRow("title bar, no") << false << false;
+        QTest::newRow("Exit, yes") << true << true;
+        QTest::newRow("Exit, no") << true << false;
     }
 
     void closingAsksFirst()
     {
+        QFETCH(bool, exit_button);
         QFETCH(bool, yes);
         home->write("home.conf", test_support::VALID_CONFIG);
         MainWindow window(*client);
@@ -157,8 +162,13 @@ private Q_SLOTS:
         client->commands.clear();
 
         MessageBox::set_next_answer(yes ? MessageBox::Answer::Yes : MessageBox::Answer::No);
-        window.title_bar->close_window();
+        if (exit_button) {
+            window.conf_manager->exit_button->click();
+        } else {
+            window.title_bar->close_window();
+        }
 
+        QCOMPARE(MessageBox::asked().size(), 1);
         const MessageBox::Asked& box = MessageBox::asked().last();
         QCOMPARE(box.kind, MessageBox::Kind::Question);
         QCOMPARE(box.title, QString("Confirmation"));
@@ -183,15 +193,6 @@ private Q_SLOTS:
         QVERIFY(MessageBox::asked().isEmpty());
         window.end_session(); // nothing on: nothing sent
         QCOMPARE(client->commands, QStringList{"send uninstall home"});
-    }
-
-    void exitButtonGoesThroughTheSameConfirmation()
-    {
-        MainWindow window(*client);
-        window.show();
-        window.conf_manager->exit_button->click();
-        QCOMPARE(MessageBox::asked().size(), 1);
-        QVERIFY(window.isVisible());
     }
 
     void draggingKeepsTheGrabbedPointUnderThePointer()

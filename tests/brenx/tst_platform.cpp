@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace brenx;
 
 class TestPlatform : public QObject {
@@ -119,6 +121,22 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
         QCOMPARE(client_output_text(bytes.toStdString()), text);
+    }
+
+    // The folder will hold private keys: the program makes it owner-only itself, whatever the umask.
+    void dataFolderIsMadeOwnerOnly()
+    {
+        test_support::HomeDir home;
+        QDir(TMP_DIR()).removeRecursively();
+        const mode_t previous = ::umask(0);
+        QString error;
+        const bool made = ensure_data_folder(&error);
+        ::umask(previous);
+        QVERIFY2(made, qPrintable(error));
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(TMP_DIR()).constData(), &st), 0);
+        QVERIFY(S_ISDIR(st.st_mode));
+        QCOMPARE(st.st_mode & 07777, mode_t{0700});
     }
 
     void hidesKeysInClientOutput()

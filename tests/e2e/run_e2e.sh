@@ -8,9 +8,11 @@
 set -uo pipefail
 test_binary=$1 helper=$2 policy=$3 helper_path=$4 policy_path=$5 action=$6 state_folder=$7
 
-tunnels=(tunA tunB othertun hooked cr nbsp nul silent)
+tunnels=(tunA tunB othertun hooked cr nbsp nul silent roottun envtun)
 # shellcheck source=sandbox.sh
 source "$(dirname "$0")/sandbox.sh"
+# shellcheck source=helper_environment.sh
+source "$(dirname "$0")/helper_environment.sh"
 for tool in ping resolvconf; do
     command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
@@ -28,13 +30,13 @@ ip -n "$client_ns" link set veth-cli up
 
 key() { wg genkey; }
 pub() { wg pubkey <<<"$1"; }
-server_key=$(key); a_key=$(key); b_key=$(key); other_key=$(key)
+server_key=$(key); a_key=$(key); b_key=$(key); other_key=$(key); root_key=$(key)
 
 umask 077
 cat >"$work/wgsrv.conf" <<CONF
 [Interface]
 PrivateKey = $server_key
-Address = 198.19.0.1/24, fd42:42::1/64
+Address = 198.19.0.1/24, 198.19.0.5/32, fd42:42::1/64
 ListenPort = 51820
 
 [Peer]
@@ -49,6 +51,8 @@ AllowedIPs = 198.19.0.3/32
 PublicKey = $(pub "$other_key")
 AllowedIPs = 198.19.0.4/32
 CONF
+# 198.19.0.5 is the address the tests ping: only the tunnels under test route it (the administrator's
+# tunnel below routes 198.19.0.1).
 # The kernel here may lack WireGuard: wg-quick then falls back to wireguard-go, whose control sockets live
 # in /var/run/wireguard, which network namespaces share. The peer gets a private one.
 in_private_run() {
@@ -126,7 +130,20 @@ ip netns exec "$client_ns" wg-quick up "$work/othertun.conf" >"$work/other.log" 
     exit 1
 }
 
+# A tunnel root started through the helper: its record names root, not the test user.
+client_conf "$work/roottun.conf" "$root_key" 198.19.0.6/32 198.19.0.6/32
+ip netns exec "$client_ns" env -i "$helper_path" up roottun <"$work/roottun.conf" >"$work/roottun.log" 2>&1 &&
+    ip netns exec "$client_ns" env -i "$helper_path" list | grep -q -x roottun || {
+    cat "$work/roottun.log"
+    echo "root's tunnel through the helper did not start"
+    exit 1
+}
+
+status=0
+check_helper_environment "$data/tunB.conf" || status=1
+
 install -m 755 "$test_binary" "$work/tst_e2e_tunnels"
 ip netns exec "$client_ns" runuser -u "$user" -- env HOME="$work/home" QT_QPA_PLATFORM=offscreen \
-    E2E_PEER=198.19.0.1 E2E_MARKER="$marker" E2E_LINKED_HOME="$work/linked-home" \
-    E2E_FOREIGN_FILE="$foreign/kept.conf" "$work/tst_e2e_tunnels"
+    E2E_PEER=198.19.0.5 E2E_MARKER="$marker" E2E_LINKED_HOME="$work/linked-home" \
+    E2E_FOREIGN_FILE="$foreign/kept.conf" "$work/tst_e2e_tunnels" || status=1
+exit $status

@@ -21,9 +21,12 @@
 #include <QPushButton>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTest>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 using namespace brenx;
@@ -40,17 +43,44 @@ bool interface_exists(const QString& name)
     return QFileInfo::exists("/sys/class/net/" + name);
 }
 
-// The first packets wait for the handshake, so a few tries are allowed.
+// The size of a ping's payload, which its reply carries back.
+constexpr int PING_BYTES = 1000;
+
+// Pings the peer at an address that only the tunnels under test route (the administrator's tunnel routes
+// another one). The first packets wait for the handshake, so a few tries are allowed.
 bool peer_answers_ping()
 {
     for (int attempt = 0; attempt < 5; ++attempt) {
         QProcess ping;
-        ping.start("ping", {"-c", "1", "-W", "2", environment("E2E_PEER")});
+        ping.start("ping", {"-c", "1", "-W", "2", "-s", QString::number(PING_BYTES), environment("E2E_PEER")});
         if (ping.waitForFinished(10000) && ping.exitStatus() == QProcess::NormalExit && ping.exitCode() == 0) {
             return true;
         }
     }
     return false;
+}
+
+// The bytes a tunnel has received, from the first sample of its client's watch (`wg show NAME transfer`
+// through the helper); nothing when no sample comes.
+std::optional<std::uint64_t> received_bytes(TunnelClient& client, const QString& tunnel_name)
+{
+    const std::unique_ptr<StatusWatch> watch = client.watch_status(tunnel_name);
+    std::optional<std::uint64_t> received;
+    QObject::connect(watch.get(), &StatusWatch::sampled,
+                     [&received](const tunnel::TunnelStatus& status) { received = status.received; });
+    return QTest::qWaitFor([&received] { return received.has_value(); }, 10000) ? received : std::nullopt;
+}
+
+// The peer answered a ping through this tunnel: more bytes came in through it than one reply holds, which
+// handshakes and keepalives alone cannot reach.
+bool tunnel_carries_ping(TunnelClient& client, const QString& tunnel_name)
+{
+    const std::optional<std::uint64_t> before = received_bytes(client, tunnel_name);
+    if (!before || !peer_answers_ping()) {
+        return false;
+    }
+    const std::optional<std::uint64_t> after = received_bytes(client, tunnel_name);
+    return after && *after >= *before + PING_BYTES;
 }
 
 ToggleButton* switch_for(const MainWindow& window, const QString& file_name)
@@ -87,6 +117,9 @@ class TestE2eTunnels : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The harness must have dropped root: everything below holds only for a window that runs as the user.
+    void initTestCase() { QVERIFY2(::geteuid() != 0, "the window must run as an ordinary user"); }
+
     void init()
     {
         MessageBox::enable_test_answers(true);
@@ -100,8 +133,6 @@ private Q_SLOTS:
             client->uninstall(name);
         }
     }
-
-    void windowRunsAsTheUser() { QVERIFY(::geteuid() != 0); }
 
     void startupSweepStopsOwnLeftoverAndKeepsOthers()
     {
@@ -122,13 +153,51 @@ private Q_SLOTS:
         QVERIFY(interface_exists("othertun"));
     }
 
+    // roottun was started through the helper by root: its record names another user, so this user can
+    // neither stop it nor watch it.
+    void anotherUsersHelperTunnelCannotBeStoppedOrWatched()
+    {
+        const CommandResult down = TunnelHelper::installed().call({"down", "roottun"});
+        QVERIFY(!down.ok);
+        QVERIFY2(down.description.contains("no tunnel roottun was started by this program for this user"),
+                 qPrintable(down.description));
+        QVERIFY(interface_exists("roottun"));
+
+        const std::unique_ptr<StatusWatch> watch = client->watch_status("roottun");
+        QSignalSpy samples(watch.get(), &StatusWatch::sampled);
+        QSignalSpy ended(watch.get(), &StatusWatch::ended);
+        QVERIFY(ended.wait(10000));
+        QCOMPARE(samples.count(), 0);
+    }
+
+    // The helper reads at most 64 KiB of a configuration: a valid one padded to that size starts, one byte
+    // more is refused for its size.
+    void configurationsOverTheSizeLimitAreRefused()
+    {
+        const QByteArray configuration = file_bytes(QDir::homePath() + "/.brenx/tunB.conf");
+        QByteArray padded = configuration;
+        while (padded.size() + 64 <= 65536) {
+            padded += "#" + QByteArray(62, 'x') + "\n";
+        }
+        padded += QByteArray(65536 - padded.size(), '\n');
+
+        const CommandResult over = TunnelHelper::installed().call({"up", "tunB"}, padded + "\n");
+        QVERIFY(!over.ok);
+        QVERIFY2(over.description.contains("larger than 65536 bytes"), qPrintable(over.description));
+        QVERIFY(!interface_exists("tunB"));
+
+        const CommandResult at_limit = TunnelHelper::installed().call({"up", "tunB"}, padded);
+        QVERIFY2(at_limit.ok, qPrintable(at_limit.description));
+        QVERIFY(interface_exists("tunB"));
+    }
+
     void turningAOnReachesThePeer()
     {
         MainWindow window(*client);
         switch_for(window, "tunA.conf")->click();
         QVERIFY2(MessageBox::asked().isEmpty(), qPrintable(boxes()));
         QVERIFY(interface_exists("tunA"));
-        QVERIFY(peer_answers_ping());
+        QVERIFY(tunnel_carries_ping(*client, "tunA"));
     }
 
     void turningBOnStopsAFirst()
@@ -141,7 +210,7 @@ private Q_SLOTS:
         QVERIFY(switch_for(window, "tunB.conf")->isChecked());
         QVERIFY(!interface_exists("tunA"));
         QVERIFY(interface_exists("tunB"));
-        QVERIFY(peer_answers_ping());
+        QVERIFY(tunnel_carries_ping(*client, "tunB"));
     }
 
     void statusShowsTheHandshake()

@@ -69,7 +69,7 @@ private:
         if (route.silent) {
             return;
         }
-        QByteArray response = "HTTP/1.1 " + QByteArray::number(route.status) + " Status\r\n";
+        QByteArray response = "HTTP/1.1 " + QByteArray::number(route.status) + " " + reason_phrase(route.status) + "\r\n";
         response += "Content-Length: " + QByteArray::number(route.body.size()) + "\r\nConnection: close\r\n";
         for (const auto& header : route.headers) {
             response += header.first + ": " + header.second + "\r\n";
@@ -81,6 +81,23 @@ private:
         }
         socket->write(response + "\r\n" + route.body);
         socket->disconnectFromHost();
+    }
+
+    // The phrase a server sends with the status, which Qt's error descriptions quote.
+    static QByteArray reason_phrase(int status)
+    {
+        switch (status) {
+        case 200:
+            return "OK";
+        case 302:
+            return "Found";
+        case 404:
+            return "Not Found";
+        case 500:
+            return "Internal Server Error";
+        default:
+            return "Status";
+        }
     }
 
     static void trickle(QSslSocket* socket, QByteArray rest, int interval_ms)

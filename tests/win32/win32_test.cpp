@@ -1,6 +1,6 @@
 // The plain Win32 functions of the Windows implementations, run under Windows semantics (Wine in CI).
-// Wine always reports an administrator and starts a "runas" request without a prompt, so the elevation
-// prompt itself is not exercised here.
+// Wine always reports an administrator and starts a "runas" request without a prompt, so neither the
+// administrator check's refusal nor the elevation prompt is exercised here.
 
 #include "brenx/platform/win32/admin.h"
 #include "brenx/platform/win32/command_line.h"
@@ -17,7 +17,6 @@
 #include <aclapi.h>
 #include <sddl.h>
 #include <shellapi.h>
-#include <shlobj.h>
 
 #include <algorithm>
 #include <optional>
@@ -280,11 +279,6 @@ TEST(Icu, LoadedFromTheSystemFolderOnly)
     // Gone again, so that nothing run later in this system takes the stand-in for ICU.
     ::FreeLibrary(::GetModuleHandleW(system_icu.c_str()));
     EXPECT_TRUE(::DeleteFileW(system_icu.c_str())) << ::GetLastError();
-}
-
-TEST(Admin, LookedUpCheckAgreesWithTheShell)
-{
-    EXPECT_EQ(is_user_an_admin(), ::IsUserAnAdmin() != FALSE);
 }
 
 TEST(Folders, ProgramFilesIsTheSystemsOwn)

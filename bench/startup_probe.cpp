@@ -76,7 +76,7 @@ int main(int argc, char** argv)
     return app.exec();
 #else
     QString error;
-    if (!brenx::ensure_data_folder(&error) || brenx::restart_elevated()) {
+    if (!brenx::ensure_data_folder(&error) || brenx::restart_elevated(false) != brenx::Elevation::sufficient) {
         return 1;
     }
     QApplication app(argc, argv);

@@ -3,6 +3,8 @@
 #include "brenx/diagnostics.h"
 #include "brenx/platform/private_folder.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <filesystem>
 #include <optional>
@@ -24,7 +26,8 @@ QString error_text(const std::error_code& error)
 
 // An entry's name, when it is text the program can give back to the system unchanged. A name that is no
 // valid UTF-8 (or UTF-16 on Windows) could be shown only with its bytes altered, and then would name no
-// file: it is left out, and when it looks like a configuration a diagnostic line says so.
+// file: it is left out, and when it looks like a configuration a diagnostic line says so, once (the folder
+// is listed for the rows and again for the sweeps).
 std::optional<QString> file_name_of(const std::filesystem::path& entry)
 {
     std::u8string bytes;
@@ -39,7 +42,9 @@ std::optional<QString> file_name_of(const std::filesystem::path& entry)
     if (name.toUtf8() == utf8) {
         return name;
     }
-    if (utf8.endsWith(".conf")) {
+    static QSet<QByteArray> reported;
+    if (utf8.endsWith(".conf") && !reported.contains(utf8)) {
+        reported.insert(utf8);
         diagnostic("Skipped " + name + " in the data folder: its name is not valid UTF-8");
     }
     return std::nullopt;

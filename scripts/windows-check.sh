@@ -83,9 +83,12 @@ work=$wine_session_dir
 runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
 (
     export WINEPATH="Z:$runtime;Z:/usr/x86_64-w64-mingw32/lib;Z:$qt/bin" QT_PLUGIN_PATH="Z:$qt/plugins"
-    for gtest in vantrel/vantrel_tests win32/win32_tests; do
-        run_counted "$work/output" "$build/tests/$gtest.exe" --gtest_brief=1
-    done
+    run_counted "$work/output" "$build/tests/vantrel/vantrel_tests.exe" --gtest_brief=1
+    # Wine accepts an access list for a file but keeps its own, made from the Unix permissions: what the
+    # protected data folder grants is left to Windows itself.
+    run_counted "$work/output" "$build/tests/win32/win32_tests.exe" --gtest_brief=1 \
+        --gtest_filter=-Folders.ProtectedFolderGrantsSystemAdministratorsAndTheUserAlone
+    run_counted "$work/output" "$build/tests/win32/tunnel_service_tests.exe" --gtest_brief=1
     # QtTest's results go to a file: its standard output does not reach a console under Wine.
     for suite in tst_toggle_button tst_conf_manager tst_main_window tst_tunnel_switching tst_tunnel_status tst_tray \
         tst_pictures tst_transliterate; do

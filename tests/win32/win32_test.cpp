@@ -343,10 +343,6 @@ TEST(Folders, ProtectedFolderGrantsSystemAdministratorsAndTheUserAlone)
     ::RemoveDirectoryW(folder.c_str());
     ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr)) << ::GetLastError();
     EXPECT_EQ(protect_folder(folder), 0u);
-    if (::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr) {
-        ::RemoveDirectoryW(folder.c_str());
-        GTEST_SKIP() << "Wine accepts an access list for a file but keeps its own, made from the Unix permissions";
-    }
 
     const std::wstring full_control = std::to_wstring(ACCESS_ALLOWED_ACE_TYPE) + L" " + std::to_wstring(FILE_ALL_ACCESS) + L" ";
     std::vector<std::wstring> expected{full_control + L"S-1-5-18", full_control + L"S-1-5-32-544",

@@ -19,7 +19,7 @@ RECORDER
 
     local expected wrong=""
     expected=$(printf '%s\n' "umask 0077" "folder 0 700" "file 0 600" PATH=/usr/sbin:/usr/bin:/sbin:/bin LC_ALL=C \
-        PWD=/ WG_ENDPOINT_RESOLUTION_RETRIES=5 | sort)
+        PWD=/ | sort)
     if [ ! -f "$record" ]; then
         wrong="wg-quick was not started: $(cat "$work/envtun.log")"
     elif [ "$(sort "$record")" != "$expected" ]; then

@@ -8,7 +8,7 @@
 set -uo pipefail
 test_binary=$1 helper=$2 policy=$3 helper_path=$4 policy_path=$5 action=$6 state_folder=$7
 
-tunnels=(tunA tunB othertun hooked cr nbsp nul silent roottun envtun)
+tunnels=(tunA tunB othertun hooked cr nbsp nulbyte silent roottun envtun)
 # shellcheck source=sandbox.sh
 source "$(dirname "$0")/sandbox.sh"
 # shellcheck source=helper_environment.sh
@@ -110,8 +110,8 @@ marker=$work/hook-ran
 client_conf "$data/hooked.conf" "$b_key" 198.19.0.3/32 198.19.0.0/24 "PostUp = touch $marker"
 client_conf "$data/cr.conf" "$b_key" 198.19.0.3/32 198.19.0.0/24 $'#\r[Peer]\nPostUp = touch '"$marker"
 client_conf "$data/nbsp.conf" "$b_key" 198.19.0.3/32 198.19.0.0/24 $'\xc2\xa0[Peer]\nPostUp = touch '"$marker"
-client_conf "$data/nul.conf" "$b_key" 198.19.0.3/32 198.19.0.0/24 "PreUp = touch $marker"
-sed -i 's/^PreUp/Pre\x00Up/' "$data/nul.conf"
+client_conf "$data/nulbyte.conf" "$b_key" 198.19.0.3/32 198.19.0.0/24 "PreUp = touch $marker"
+sed -i 's/^PreUp/Pre\x00Up/' "$data/nulbyte.conf"
 chown -R "$user:" "$data"
 
 # A data folder that is a link to a folder of root's: the window, running as the user, can change

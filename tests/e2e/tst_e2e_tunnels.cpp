@@ -246,7 +246,7 @@ private Q_SLOTS:
         QTest::newRow("PostUp") << "hooked.conf" << "PostUp is not allowed";
         QTest::newRow("lone CR") << "cr.conf" << "PostUp is not allowed";
         QTest::newRow("non-breaking space") << "nbsp.conf" << "a setting this program does not allow";
-        QTest::newRow("NUL in the name") << "nul.conf" << "a setting this program does not allow";
+        QTest::newRow("NUL in the name") << "nulbyte.conf" << "a setting this program does not allow";
     }
 
     void commandsInAConfigurationNeverRun()

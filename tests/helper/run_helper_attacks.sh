@@ -177,6 +177,15 @@ helpers_among() {
 # shellcheck disable=SC2046
 helper_in_own_group() { helpers_among $(cat "$cgroup2/brenx-tunnel/cgroup.procs" 2>/dev/null); }
 helper_joined() { [ -n "$(helper_in_own_group)" ]; }
+# pkexec asks polkit first, which a busy machine can take several seconds over.
+await_helper_joined() {
+    local tries
+    for tries in $(seq 150); do
+        helper_joined && return 0
+        sleep 0.2
+    done
+    return 1
+}
 # `ip netns exec` mounts a sysfs of the namespace's own, which hides the cgroup hierarchy: this mounts
 # both, as a system without network namespaces has them.
 in_ns_with_cgroup() {
@@ -190,7 +199,7 @@ case_process_state_and_cgroup() {
         --scheduling -- /usr/bin/pkexec --disable-internal-agent "$helper_path" up kept) <"$work/input" >"$work/kept.log" 2>&1 &
     local runner=$! pid
     exec 8>"$work/input" # the one writer: its end is the end of the input
-    wait_for helper_joined || fail "the helper is not in brenx-tunnel: $(cat "$work/kept.log")" || return 1
+    await_helper_joined || fail "the helper is not in brenx-tunnel: $(cat "$work/kept.log")" || return 1
     pid=$(helper_in_own_group)
     # Read at once: the helper waits a few seconds only for its input.
     local slack scheduling oom io stat files blocked failures=""

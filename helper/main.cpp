@@ -86,7 +86,12 @@ Failure not_owned(const std::string& name)
 void start(const helper::StateFolder& state, const std::string& name, uid_t caller, const std::string& text)
 {
     state.write_configuration(name, text);
-    state.write_owner(name, {caller, 0});
+    try {
+        state.write_owner(name, {caller, 0});
+    } catch (const std::exception&) {
+        state.remove(name); // a configuration without its record would never be cleaned up
+        throw;
+    }
     try {
         helper::run_wg_quick("up", state.configuration_path(name));
     } catch (const Failure&) {
@@ -171,6 +176,9 @@ void watch(const std::string& name, uid_t caller)
         if (!sample) {
             throw Failure(status::tunnel_failed, "wg show answered in a form this program does not know");
         }
+        if (helper::interface_index(name) != index) {
+            return; // gone while it was sampled: the numbers may be another tunnel's of the same name
+        }
         std::cout << tunnel::status_line(*sample) << std::endl;
         if (!std::cout || helper::input_closed_during(helper::WATCH_INTERVAL_MS)) {
             return;
@@ -241,7 +249,7 @@ int run(std::vector<std::string> arguments)
 int main(int argc, char** argv)
 {
     try {
-        return run(std::vector<std::string>(argv + 1, argv + argc));
+        return run(argc > 0 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>{});
     } catch (const Failure& failure) {
         std::cout << failure.output << std::flush;
         std::cerr << failure.what() << std::endl;

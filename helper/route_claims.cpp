@@ -141,16 +141,27 @@ std::set<std::string> wireguard_interfaces()
     return {names.begin(), names.end()};
 }
 
+// What the tunnel would take: each Address and AllowedIPs prefix as written, and each Address's own host
+// too, which becomes a local address of the machine (the local table comes before every other) whatever
+// prefix is written beside it.
 std::vector<Prefix> claimed_prefixes(const tunnel::CheckedConfiguration& configuration)
 {
     std::vector<Prefix> claimed;
     for (const tunnel::Section& section : configuration) {
         for (const tunnel::Setting& setting : section.settings) {
-            if (setting.key == "Address" || setting.key == "AllowedIPs") {
-                for (const std::string& item : setting.items) {
-                    if (const std::optional<Prefix> prefix = parse_configured(item)) {
-                        claimed.push_back(*prefix);
-                    }
+            if (setting.key != "Address" && setting.key != "AllowedIPs") {
+                continue;
+            }
+            for (const std::string& item : setting.items) {
+                const std::optional<Prefix> prefix = parse_configured(item);
+                if (!prefix) {
+                    continue;
+                }
+                claimed.push_back(*prefix);
+                if (setting.key == "Address") {
+                    Prefix host = *prefix;
+                    host.length = host.family == AF_INET ? 32 : 128;
+                    claimed.push_back(host);
                 }
             }
         }

@@ -100,9 +100,10 @@ std::optional<int> wait_bounded(pid_t child, int time_limit_ms)
     if (!ends_within(child, time_limit_ms)) {
         overran = true;
         ::kill(-child, SIGTERM);
-        if (!ends_within(child, TERMINATION_GRACE_MS)) {
-            ::kill(-child, SIGKILL);
-        }
+        ends_within(child, TERMINATION_GRACE_MS);
+        // Anything of the group still left; sent before the leader is reaped, while its id, which is the
+        // group's, cannot have gone to another process.
+        ::kill(-child, SIGKILL);
     }
     int status = 0;
     pid_t waited = 0;
@@ -113,7 +114,6 @@ std::optional<int> wait_bounded(pid_t child, int time_limit_ms)
         throw Failure(tunnel_failed, std::string("the exit status of a tool was lost: ") + std::strerror(errno));
     }
     if (overran) {
-        ::kill(-child, SIGKILL); // anything of the group still left
         return std::nullopt;
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

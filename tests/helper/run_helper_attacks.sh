@@ -74,6 +74,7 @@ tunnel_conf admtun 198.19.0.8/32 198.19.0.0/24
 tunnel_conf claim1 198.18.0.2/32 198.19.0.0/24          # the veth's own address
 tunnel_conf claim2 198.19.0.9/32 198.19.0.1/32          # as specific as the administrator's route
 tunnel_conf claim3 198.19.0.9/32 198.18.0.0/25          # more specific than the veth's network
+tunnel_conf claim4 198.18.0.7/16 198.19.0.0/24          # a host of the veth's network behind a wider prefix
 for name in sigchld alarm kept limits racy killed slowin; do
     tunnel_conf "$name" 198.19.0.10/32 198.19.0.0/24
 done
@@ -244,7 +245,7 @@ case_lowered_limits_refused_without_the_capability() {
 
 case_addresses_and_routes_of_others() {
     local name code failures=""
-    for name in claim1 claim2 claim3; do
+    for name in claim1 claim2 claim3 claim4; do
         code=0
         up_as "$user" "$name" 2>/dev/null || code=$?
         [ "$code" -eq 3 ] || failures+=" $name: exit status $code, not 3;"

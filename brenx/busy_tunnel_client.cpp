@@ -3,26 +3,27 @@
 #include <QCursor>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QThread>
 
-#include <thread>
+#include <memory>
 
 namespace brenx {
 
 namespace {
 
 // Runs the operation on a thread of its own and waits for it in a local event loop that holds back the
-// user's input (it is delivered once the loop has ended).
+// user's input (it is delivered once the loop has ended). A QThread rather than a bare thread: what Qt
+// keeps per thread (a regular expression's stack, say) is then cleaned up on that thread as it ends.
 CommandResult off_the_window_thread(const std::function<CommandResult()>& operation)
 {
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     CommandResult result;
     QEventLoop loop;
-    std::thread worker([&] {
-        result = operation();
-        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
-    });
+    const std::unique_ptr<QThread> worker(QThread::create([&] { result = operation(); }));
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
     loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker.join();
+    worker->wait();
     QGuiApplication::restoreOverrideCursor();
     return result;
 }

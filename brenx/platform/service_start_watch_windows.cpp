@@ -3,8 +3,10 @@
 #include "brenx/platform/win32/process.h"
 #include "brenx/platform/win32/services.h"
 
+#include <QThread>
+
 #include <atomic>
-#include <thread>
+#include <memory>
 
 namespace brenx {
 
@@ -42,35 +44,40 @@ CommandResult answer(const QString& tunnel_name, const win32::StartResult& resul
     }
 }
 
+// The wait runs on a QThread of its own, so that what Qt keeps per thread is cleaned up on that thread.
 class ServiceStartWatch final : public StartWatch {
 public:
     explicit ServiceStartWatch(const QString& tunnel_name)
-        : worker_([this, tunnel_name] {
-              win32::SystemServiceManager manager;
-              const win32::StartResult result
-                  = win32::await_running(manager, win32::tunnel_service_name(tunnel_name.toStdWString()),
-                                         win32::system_wait_clock(), [this] { return abandoned_.load(); });
-              if (result.outcome != win32::StartOutcome::cancelled) {
-                  const CommandResult outcome = answer(tunnel_name, result);
-                  // Posted to the watch's own thread; dropped with the watch if it has gone by then.
-                  QMetaObject::invokeMethod(this, [this, outcome] { finish(outcome); }, Qt::QueuedConnection);
-              }
-          })
+        : worker_(QThread::create([this, tunnel_name] { wait_for_start(tunnel_name); }))
     {
+        worker_->start();
     }
 
     ~ServiceStartWatch() override
     {
         abandoned_ = true;
-        worker_.join(); // at most one look at the service manager away
+        worker_->wait(); // at most one look at the service manager away
     }
 
     ServiceStartWatch(const ServiceStartWatch&) = delete;
     ServiceStartWatch& operator=(const ServiceStartWatch&) = delete;
 
 private:
+    void wait_for_start(const QString& tunnel_name)
+    {
+        win32::SystemServiceManager manager;
+        const win32::StartResult result
+            = win32::await_running(manager, win32::tunnel_service_name(tunnel_name.toStdWString()),
+                                   win32::system_wait_clock(), [this] { return abandoned_.load(); });
+        if (result.outcome != win32::StartOutcome::cancelled) {
+            const CommandResult outcome = answer(tunnel_name, result);
+            // Posted to the watch's own thread; dropped with the watch if it has gone by then.
+            QMetaObject::invokeMethod(this, [this, outcome] { finish(outcome); }, Qt::QueuedConnection);
+        }
+    }
+
     std::atomic<bool> abandoned_{false};
-    std::thread worker_;
+    const std::unique_ptr<QThread> worker_;
 };
 
 } // namespace

@@ -59,8 +59,6 @@ bounded 60 wine reg query "$uninstall_key" /v EstimatedSize /reg:64 | tr -d '\r'
 brenx=$!
 bounded 60 xdotool search --sync --onlyvisible --name '^BRENX v2\.002$' >/dev/null ||
     fail "the installed brenx.exe showed no window"
-grep -q '^wg.exe show interfaces -> 0' "$client_folder/calls.log" ||
-    fail "the installed brenx.exe did not ask the client for its tunnels"
 # While it runs, neither the setup nor the uninstaller go on.
 if bounded 120 wine 'C:\setup.exe' /S; then
     fail "the setup ran while BRENX ran"

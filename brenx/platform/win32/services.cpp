@@ -9,9 +9,9 @@ namespace brenx::win32 {
 namespace {
 
 // A service opened for one call and closed again; holding it longer would keep a deleted service alive.
-class OpenService {
+class ServiceHandle {
 public:
-    OpenService(const std::wstring& name, DWORD access)
+    ServiceHandle(const std::wstring& name, DWORD access)
     {
         manager_ = ::OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
         if (manager_ == nullptr) {
@@ -23,7 +23,7 @@ public:
             error_ = ::GetLastError();
         }
     }
-    ~OpenService()
+    ~ServiceHandle()
     {
         if (service_ != nullptr) {
             ::CloseServiceHandle(service_);
@@ -32,8 +32,8 @@ public:
             ::CloseServiceHandle(manager_);
         }
     }
-    OpenService(const OpenService&) = delete;
-    OpenService& operator=(const OpenService&) = delete;
+    ServiceHandle(const ServiceHandle&) = delete;
+    ServiceHandle& operator=(const ServiceHandle&) = delete;
 
     SC_HANDLE get() const { return service_; }
     DWORD error() const { return error_; }
@@ -76,7 +76,7 @@ ServiceState state_of_error(DWORD error)
 
 ServiceStatus SystemServiceManager::query(const std::wstring& service)
 {
-    const OpenService open(service, SERVICE_QUERY_STATUS);
+    const ServiceHandle open(service, SERVICE_QUERY_STATUS);
     if (open.get() == nullptr) {
         return {state_of_error(open.error())};
     }
@@ -89,7 +89,7 @@ ServiceStatus SystemServiceManager::query(const std::wstring& service)
 
 void SystemServiceManager::stop(const std::wstring& service)
 {
-    const OpenService open(service, SERVICE_STOP);
+    const ServiceHandle open(service, SERVICE_STOP);
     SERVICE_STATUS status{};
     if (open.get() != nullptr) {
         ::ControlService(open.get(), SERVICE_CONTROL_STOP, &status);
@@ -98,7 +98,7 @@ void SystemServiceManager::stop(const std::wstring& service)
 
 void SystemServiceManager::remove(const std::wstring& service)
 {
-    const OpenService open(service, DELETE);
+    const ServiceHandle open(service, DELETE);
     if (open.get() != nullptr) {
         ::DeleteService(open.get());
     }
@@ -106,7 +106,7 @@ void SystemServiceManager::remove(const std::wstring& service)
 
 std::optional<std::wstring> SystemServiceManager::command_line(const std::wstring& service)
 {
-    const OpenService open(service, SERVICE_QUERY_CONFIG);
+    const ServiceHandle open(service, SERVICE_QUERY_CONFIG);
     if (open.get() == nullptr) {
         return std::nullopt;
     }

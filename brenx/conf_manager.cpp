@@ -384,13 +384,19 @@ void ConfManager::start_tunnel(const QString& config_name, ToggleButton* btn)
     start_watch_ = std::move(watch);
     starting_config_ = config_name;
     running_status.starting(config_name);
-    connect(start_watch_.get(), &StartWatch::ended, this,
-            [this, config_name] { finish_start(config_name, start_watch_->result()); });
+    connect(start_watch_.get(), &StartWatch::ended, this, [this, config_name] {
+        // The watch's answer is what calls us: the watch goes once that call has returned.
+        StartWatch* answered = start_watch_.release();
+        answered->disconnect(this);
+        answered->deleteLater();
+        starting_config_.clear();
+        const CommandResult result = answered->result();
+        finish_start(config_name, result);
+    });
 }
 
-void ConfManager::finish_start(const QString& config_name, CommandResult result)
+void ConfManager::finish_start(const QString& config_name, const CommandResult& result)
 {
-    abandon_start(config_name);
     if (result.ok) {
         running_status.watch(config_name);
         return;
@@ -414,12 +420,10 @@ void ConfManager::undo_start(const QString& config_name, ToggleButton* btn, cons
 
 void ConfManager::abandon_start(const QString& config_name)
 {
-    if (!start_watch_ || starting_config_ != config_name) {
-        return;
+    if (starting_config_ == config_name) {
+        start_watch_.reset(); // its wait ends within one look at the client
+        starting_config_.clear();
     }
-    start_watch_->disconnect(this);
-    start_watch_.release()->deleteLater(); // its answer may be what called us
-    starting_config_.clear();
 }
 
 bool ConfManager::stop_tunnel(const QString& config_name, ToggleButton* btn, const QString& headline,

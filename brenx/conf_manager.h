@@ -83,7 +83,7 @@ private:
     void start_tunnel(const QString& config_name, ToggleButton* btn);
     // The client's answer to the start: the tunnel runs and is watched, or one box says why not, its
     // switch goes off and what the start left behind is removed.
-    void finish_start(const QString& config_name, CommandResult result);
+    void finish_start(const QString& config_name, const CommandResult& result);
     void undo_start(const QString& config_name, ToggleButton* btn, const QString& description);
     // Stops waiting for a start: the tunnel is being stopped, or the program ends.
     void abandon_start(const QString& config_name);

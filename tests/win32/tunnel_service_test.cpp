@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 
@@ -128,6 +129,26 @@ TEST(AwaitGone, StopRefusedWhileStartingIsAskedAgain)
     CountingClock time;
     EXPECT_TRUE(await_gone(manager, SERVICE, time.clock()));
     EXPECT_EQ(manager.calls, (std::vector<std::string>{"query", "stop", "query", "stop", "query", "query", "query"}));
+}
+
+// A service that took the stop may report its old state for a moment: it is not asked twice at once.
+TEST(AwaitGone, StopIsNotRepeatedWhileTheStateLags)
+{
+    ScriptedServiceManager manager({in(ServiceState::running), in(ServiceState::running), in(ServiceState::running),
+                                    in(ServiceState::stop_pending), in(ServiceState::missing)});
+    CountingClock time;
+    EXPECT_TRUE(await_gone(manager, SERVICE, time.clock()));
+    EXPECT_EQ(manager.calls,
+              (std::vector<std::string>{"query", "stop", "query", "query", "query", "query"}));
+}
+
+TEST(AwaitGone, StillRunningAfterAWhileIsAskedAgain)
+{
+    ScriptedServiceManager manager({in(ServiceState::running)});
+    CountingClock time;
+    EXPECT_FALSE(await_gone(manager, SERVICE, time.clock(), milliseconds(5000)));
+    const auto stops = std::count(manager.calls.begin(), manager.calls.end(), "stop");
+    EXPECT_EQ(stops, 3); // at 0, 2 and 4 seconds
 }
 
 TEST(AwaitGone, StoppedButStillListedIsRemovedAgain)

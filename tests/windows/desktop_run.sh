@@ -3,16 +3,16 @@
 # client does (tests/windows/standin_run.sh shows it): install returns while the tunnel's service is still
 # starting, uninstall while it is still stopping, a refused file fails only later as the service's exit
 # code. Clicked like a user with xdotool, all in one prefix:
-#   - at start, this program's installed but stopped service of gamma is removed, and the service of delta
+#   - at start, this program's installed but stopped service of gamma is removed, and the service "other"
 #     that another client runs (same name, another command line) is left alone;
 #   - gamma starts slowly; beta clicked meanwhile stops gamma first (its service refuses the stop until
 #     it runs), then starts; its status is then watched through wg.exe (screenshot here);
 #   - beta turned off and on again quickly: one tunnel, beta, runs;
 #   - alpha, whose file the service refuses after the install, gives one box, and its service is removed;
 #   - closing the window with Yes while gamma is still starting stops it, and the program ends;
-#   - a second start, beta on, then the session ends (log off): the stop is sent, the program ends.
+#   - a second start, beta on, then the session ends (log off): the stop is sent without a box.
 # Every call of the client is compared with what the program should have sent, no error box may appear
-# but alpha's, and only delta's service is left.
+# but alpha's, and only the other client's service is left.
 # Usage: desktop_run.sh BUILD_DIR ARTEFACT_DIR   (BUILD_DIR of scripts/windows-build.sh)
 set -euo pipefail
 build=$1
@@ -47,8 +47,8 @@ configuration() {
 configuration "$data_folder/alpha.conf" '# standin: refuse'
 configuration "$data_folder/beta.conf"
 configuration "$data_folder/gamma.conf" '# standin: start-delay 5000'
-configuration "$data_folder/delta.conf"
-configuration "$WINEPREFIX/drive_c/other/delta.conf"
+configuration "$data_folder/other.conf"
+configuration "$WINEPREFIX/drive_c/other/other.conf"
 
 fail() {
     echo "desktop run: $*" >&2
@@ -93,13 +93,13 @@ await_watched() {
     done
 }
 
-# Before the program starts: this program's gamma installed and stopped, the other client's delta running.
+# Before the program starts: this program's gamma installed and stopped, the other client's tunnel "other" running.
 (cd "$client_folder" && bounded 60 wine wireguard.exe /installtunnelservice "$data_folder_windows\\gamma.conf")
 await_service gamma "RUNNING 0/0 stop" 30
 (cd "$client_folder" && bounded 60 wine service_query.exe stop gamma >/dev/null)
 await_service gamma "STOPPED 0/0 no-stop" 30
-(cd "$other_client" && bounded 60 wine wireguard.exe /installtunnelservice 'C:\other\delta.conf')
-await_service delta "RUNNING 0/0 stop" 30
+(cd "$other_client" && bounded 60 wine wireguard.exe /installtunnelservice 'C:\other\other.conf')
+await_service other "RUNNING 0/0 stop" 30
 : >"$record"
 
 start_brenx() {
@@ -203,8 +203,11 @@ click "${BETA[@]}"
 await_commands 12
 await_service beta "RUNNING 0/0 stop" 30
 bounded 60 wine wineboot --end-session >/dev/null 2>&1 || true
-await_end
 await_service beta gone 30
+box_appeared && fail "the session's end raised a box"
+# Windows ends the program with the session; Wine's wineboot only tells it, so the session ends it here.
+kill "$brenx" 2>/dev/null || true
+wait "$brenx" 2>/dev/null || true
 
 expected="wireguard.exe /uninstalltunnelservice gamma -> 0
 wireguard.exe /installtunnelservice $data_folder_windows\\gamma.conf -> 0
@@ -220,6 +223,6 @@ wireguard.exe /uninstalltunnelservice gamma -> 0
 wireguard.exe /installtunnelservice $data_folder_windows\\beta.conf -> 0
 wireguard.exe /uninstalltunnelservice beta -> 0"
 [ "$(commands)" = "$expected" ] || fail "the client was not called as expected"
-await_service delta "RUNNING 0/0 stop" 5
+await_service other "RUNNING 0/0 stop" 5
 echo "desktop run: start-up sweep, slow and failing starts, switching while starting, off and on, close and" \
     "session end as expected; screenshot in $artefacts/brenx-wine.png"

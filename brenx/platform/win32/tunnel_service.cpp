@@ -65,6 +65,11 @@ StartResult await_running(ServiceManager& manager, const std::wstring& service, 
 bool await_gone(ServiceManager& manager, const std::wstring& service, const WaitClock& clock, milliseconds limit)
 {
     const milliseconds deadline = clock.now() + limit;
+    // A stop is asked again when the state has changed since the last one (a service that refused it
+    // while starting and now runs) or after a while; a service still reporting its old state for a moment
+    // after accepting a stop is not asked twice, which Wine's service manager answers by killing it.
+    std::optional<ServiceState> stopped_in;
+    milliseconds stopped_at{0};
     while (true) {
         const ServiceStatus status = manager.query(service);
         switch (status.state) {
@@ -73,7 +78,11 @@ bool await_gone(ServiceManager& manager, const std::wstring& service, const Wait
         case ServiceState::running:
         case ServiceState::start_pending:
         case ServiceState::other:
-            manager.stop(service);
+            if (stopped_in != status.state || clock.now() - stopped_at >= SERVICE_STOP_RETRY_INTERVAL) {
+                manager.stop(service);
+                stopped_in = status.state;
+                stopped_at = clock.now();
+            }
             break;
         case ServiceState::stopped:
             manager.remove(service);

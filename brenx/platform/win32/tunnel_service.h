@@ -59,6 +59,7 @@ WaitClock system_wait_clock();
 
 inline constexpr std::chrono::milliseconds SERVICE_WAIT_LIMIT{90'000};
 inline constexpr std::chrono::milliseconds SERVICE_POLL_INTERVAL{250};
+inline constexpr std::chrono::milliseconds SERVICE_STOP_RETRY_INTERVAL{2000};
 
 // The name of the service under which the client runs a tunnel: "WireGuardTunnel$" and the tunnel's name.
 std::wstring tunnel_service_name(const std::wstring& tunnel_name);
@@ -77,8 +78,9 @@ StartResult await_running(ServiceManager& manager, const std::wstring& service, 
                           std::chrono::milliseconds limit = SERVICE_WAIT_LIMIT);
 
 // Waits until a service the client was told to uninstall no longer exists, at most `limit`: a service
-// that still runs, or has come up after refusing an early stop, is asked to stop again, and one that has
-// stopped is marked for deletion again. Returns whether it has gone.
+// that still runs, or has come up after refusing an early stop, is asked to stop again (once per state it
+// is seen in, and again every SERVICE_STOP_RETRY_INTERVAL), and one that has stopped is marked for
+// deletion again. Returns whether it has gone.
 bool await_gone(ServiceManager& manager, const std::wstring& service, const WaitClock& clock,
                 std::chrono::milliseconds limit = SERVICE_WAIT_LIMIT);
 

@@ -147,6 +147,18 @@ Function un.remove_tunnel_service
     ${EndIf}
 FunctionEnd
 
+; A tunnel service's process may still be ending after its service has gone, holding the client's
+; program: it is removed once it is free (bounded).
+Function un.remove_client_program
+    ${For} $3 1 ${SERVICE_GONE_TRIES}
+        Delete "$INSTDIR\WireGuard\wireguard.exe"
+        ${IfNot} ${FileExists} "$INSTDIR\WireGuard\wireguard.exe"
+            ${Break}
+        ${EndIf}
+        Sleep 500
+    ${Next}
+FunctionEnd
+
 ; The tunnel services of this installation's client, and no other program's: the official client names
 ; its services the same way.
 Function un.remove_own_tunnel_services
@@ -174,6 +186,7 @@ FunctionEnd
 ; the user's profile holds the customer's configurations and stays.
 Section "Uninstall"
     Call un.remove_own_tunnel_services
+    Call un.remove_client_program
     !include "${GENERATED}/remove_client.nsh"
     !include "${GENERATED}/remove_files.nsh"
     Delete "$INSTDIR\uninstall.exe"

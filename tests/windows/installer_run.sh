@@ -83,6 +83,10 @@ bounded 60 wine "C:\\Program Files\\WireGuard\\wireguard.exe" /installtunnelserv
     fail "the other client did not install the tunnel other"
 service_exists() { bounded 60 wine reg query "$services_key\\WireGuardTunnel\$$1" /v ImagePath /reg:64 >/dev/null 2>&1; }
 service_exists home && service_exists other || fail "the tunnel services were not made"
+# Running, so that the client's uninstall is not refused as it is early in a start (the uninstaller does
+# not yet ask a second time).
+bounded 60 wine "Z:$build/tests/windows/service_query.exe" await home "RUNNING 0/0 stop" 30 >/dev/null ||
+    fail "the tunnel home did not come up"
 
 # Nothing else runs now: wait for every program of the prefix.
 bounded 120 wine "C:\\Program Files\\BRENX\\uninstall.exe" /S || fail "the uninstaller failed"
@@ -92,8 +96,9 @@ bounded 180 wineserver -w
 grep -q '^wireguard.exe /uninstalltunnelservice home -> 0' "$client_folder/calls.log" ||
     fail "the uninstaller did not remove the tunnel through the client"
 service_exists other || fail "the uninstaller removed another program's tunnel service"
-# The stand-ins' record of calls is theirs, not the client's.
-left=$(cd "$program_folder" 2>/dev/null && find . -mindepth 1 ! -path ./WireGuard ! -path ./WireGuard/calls.log | sort)
+# The stand-ins' record of calls and their adapters' marks are theirs, not the client's.
+left=$(cd "$program_folder" 2>/dev/null && find . -mindepth 1 ! -path ./WireGuard ! -path ./WireGuard/calls.log \
+    ! -path ./WireGuard/adapters ! -path './WireGuard/adapters/*' | sort)
 [ -z "$left" ] || fail "after uninstalling, Program Files\\BRENX still holds: $left"
 [ -f "$data_folder/home.conf" ] || fail "the uninstaller removed the user's configuration"
 [ ! -e "$shortcut" ] || fail "the Start-menu entry is left"

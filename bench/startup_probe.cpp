@@ -16,7 +16,7 @@
 
 #ifndef BRENX_PROBE_EMPTY
 #include "brenx/busy_tunnel_client.h"
-#include "brenx/data_folder.h"
+#include "brenx/core/data_folder.h"
 #include "brenx/main_window.h"
 #include "brenx/platform/elevation.h"
 #endif
@@ -75,8 +75,7 @@ int main(int argc, char** argv)
     watch_exposure(window, watch);
     return app.exec();
 #else
-    QString error;
-    if (!brenx::ensure_data_folder(&error) || brenx::restart_elevated(false) != brenx::Elevation::sufficient) {
+    if (!brenx::ensure_data_folder().ok || brenx::restart_elevated(false) != brenx::Elevation::sufficient) {
         return 1;
     }
     QApplication app(argc, argv);

@@ -22,7 +22,7 @@ int main(int argc, char** argv)
     brenx::MessageBox::enable_test_answers(true);
     const auto client = brenx::make_tunnel_client();
     brenx::ConfManager panel(*client);
-    brenx::ToggleButton* toggle = brenx::ConfManager::switch_of(panel.config_buttons.at(0).second);
+    brenx::ToggleButton* toggle = brenx::ConfManager::switch_of(panel.row(panel.config_names().at(0)));
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();

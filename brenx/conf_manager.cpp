@@ -1,21 +1,17 @@
 #include "brenx/conf_manager.h"
 
-#include "brenx/data_folder.h"
-#include "brenx/diagnostics.h"
+#include "brenx/core/data_folder.h"
+#include "brenx/core/diagnostics.h"
+#include "brenx/core/start_checks.h"
+#include "brenx/core/texts.h"
 #include "brenx/downloader.h"
 #include "brenx/eliding_label.h"
 #include "brenx/message_box.h"
 #include "brenx/own_running_tunnel.h"
 #include "brenx/pictures.h"
-#include "brenx/platform/configuration_check.h"
-#include "brenx/platform/configuration_file.h"
 #include "brenx/platform/start_watch.h"
 #include "brenx/platform/tunnel_client.h"
-#include "brenx/platform/tunnel_name.h"
 #include "brenx/toggle_button.h"
-#include "tunnel/name.h"
-#include "tunnel/rules.h"
-#include "vantrel/vantrel.h"
 
 #include <QFile>
 #include <QFrame>
@@ -60,24 +56,12 @@ QPushButton* bottom_button(const QString& text, const QString& color, QWidget* p
     return button;
 }
 
-// The box of a failed client command.
-const QString CLIENT_FAILURE = QString::fromUtf8("Nelze spustit VPN: ");
-
-// Sets a switch from code without running run_config for it, so no command is sent; the knob and
-// the colour follow as after a click. The row may have gone during a box.
-void show_switched(ToggleButton* button, bool on)
-{
-    if (button) {
-        button->set_checked_quietly(on);
-    }
-}
-
 } // namespace
 
 ConfManager::ConfManager(TunnelClient& client, QWidget* parent)
-    : QWidget(parent), running_status(client), client_(client)
+    : QWidget(parent), running_status_(client), client_(client)
 {
-    connect(&running_status, &RunningStatus::changed, this, &ConfManager::show_running_status);
+    connect(&running_status_, &RunningStatus::changed, this, &ConfManager::show_running_status);
     initUI();
 }
 
@@ -108,6 +92,7 @@ void ConfManager::initUI()
     container_layout->setContentsMargins(0, 0, 0, 0);
     scroll_container->setStyleSheet("background-color: #333333; border-radius: 1px;");
     scroll_area = new QScrollArea(scroll_container);
+    scroll_area->setObjectName("scroll_area");
     scroll_area->setWidgetResizable(true);
     scroll_area->setStyleSheet(LIST_STYLE);
     scroll_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -124,7 +109,9 @@ void ConfManager::initUI()
     auto* bottom = new QHBoxLayout();
     bottom->setSpacing(5);
     add_button = bottom_button("New VPN", "#008853", this);
+    add_button->setObjectName("add_button");
     exit_button = bottom_button("Exit", "#E93C42", this);
+    exit_button->setObjectName("exit_button");
     connect(add_button, &QPushButton::clicked, this, &ConfManager::open_downloader);
     connect(exit_button, &QPushButton::clicked, this, &ConfManager::close_app);
     bottom->addStretch();
@@ -143,6 +130,51 @@ void ConfManager::initUI()
     refresh_list();
 }
 
+void ConfManager::show_switched(ToggleButton* button, bool on)
+{
+    if (button) {
+        button->set_checked_quietly(on);
+        announce_switches();
+    }
+}
+
+void ConfManager::announce_switches()
+{
+    Q_EMIT switches_changed(config_names(), names_switched_on());
+}
+
+QStringList ConfManager::config_names() const
+{
+    QStringList names;
+    for (const auto& [name, row] : config_buttons) {
+        names.append(name);
+    }
+    return names;
+}
+
+QWidget* ConfManager::row(const QString& config_name) const
+{
+    for (const auto& [name, row] : config_buttons) {
+        if (name == config_name) {
+            return row;
+        }
+    }
+    return nullptr;
+}
+
+bool ConfManager::is_on(const QString& config_name) const
+{
+    const ToggleButton* button = switch_named(config_name);
+    return button != nullptr && button->isChecked();
+}
+
+void ConfManager::click_switch(const QString& config_name)
+{
+    if (ToggleButton* button = switch_named(config_name)) {
+        button->click();
+    }
+}
+
 ToggleButton* ConfManager::switch_of(QWidget* row)
 {
     return row->findChild<ToggleButton*>();
@@ -159,12 +191,8 @@ std::vector<std::pair<QString, QPointer<ToggleButton>>> ConfManager::row_switche
 
 ToggleButton* ConfManager::switch_named(const QString& config_name) const
 {
-    for (const auto& [name, row] : config_buttons) {
-        if (name == config_name) {
-            return switch_of(row);
-        }
-    }
-    return nullptr;
+    QWidget* found = row(config_name);
+    return found == nullptr ? nullptr : switch_of(found);
 }
 
 QStringList ConfManager::names_switched_on() const
@@ -190,12 +218,11 @@ void ConfManager::refresh_list()
     }
     config_buttons.clear();
 
-    QString error;
-    const QStringList names = list_config_names(&error);
-    if (!error.isEmpty()) {
-        diagnostic("Cannot list the data folder " + TMP_DIR() + ": " + error);
+    const ConfigListing listing = list_config_names();
+    if (!listing.result.ok) {
+        diagnostic("Cannot list the data folder " + TMP_DIR() + ": " + listing.result.description);
     }
-    for (const QString& name : names) {
+    for (const QString& name : listing.names) {
         QWidget* row = build_row(name, switched_on.contains(name));
         config_buttons.emplace_back(name, row);
         scroll_layout->addWidget(row);
@@ -206,6 +233,7 @@ void ConfManager::refresh_list()
     scroll_area->updateGeometry();
     adjustSize();
     show_running_status();
+    announce_switches();
 }
 
 QWidget* ConfManager::build_row(const QString& config_name, bool on)
@@ -247,8 +275,10 @@ QWidget* ConfManager::build_row(const QString& config_name, bool on)
     lines->setSpacing(0);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->addLayout(row_layout);
-    connect(toggle, &QCheckBox::stateChanged, this,
-            [this, config_name, toggle](int state) { run_config(config_name, state, toggle); });
+    connect(toggle, &QCheckBox::stateChanged, this, [this, config_name, toggle](int state) {
+        run_config(config_name, state, toggle);
+        announce_switches();
+    });
 
     row->setObjectName("config_row");
     row->setAttribute(Qt::WA_StyledBackground, true); // a plain widget paints a style sheet background only when asked
@@ -266,13 +296,13 @@ void ConfManager::delete_config(const QString& config_name)
     // stop it any more, so a failed stop keeps the file.
     for (const auto& [name, button] : row_switches()) {
         if (name == config_name && button && button->isChecked()
-            && !stop_tunnel(config_name, button, CLIENT_FAILURE, "The file " + config_name + " was not deleted.")) {
+            && !stop_tunnel(config_name, button, texts::CLIENT_FAILURE, "The file " + config_name + " was not deleted.")) {
             return;
         }
     }
     QFile file(TMP_DIR() + config_name);
     if (!file.remove()) {
-        MessageBox::critical(this, "Error", "Failed to delete file: " + file.errorString());
+        MessageBox::critical(this, texts::ERROR_TITLE, "Failed to delete file: " + file.errorString());
         return;
     }
     refresh_list();
@@ -302,38 +332,13 @@ void ConfManager::close_app()
 
 bool ConfManager::is_config_valid(const QString& config_path, const QByteArray& bytes)
 {
-    try {
-        vantrel::Vantrel model(config_path.toStdString());
-        model.read_data(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-        return tunnel::is_usable(model);
-    } catch (const std::exception& error) {
-        diagnostic(QString::fromUtf8("Chyba při validaci konfiguračního souboru: ") + QString::fromUtf8(error.what()));
-        return false;
-    }
+    return is_usable_configuration(config_path, bytes);
 }
 
 bool ConfManager::passes_checks_before_start(const QString& config_name)
 {
-    const QString tunnel = base_name(config_name);
-    if (!is_valid_tunnel_name(tunnel)) {
-        MessageBox::critical(this, "Error",
-                             "\"" + tunnel + "\" cannot be a tunnel's name (" + QString::fromUtf8(tunnel::NAME_RULE.data())
-                                 + "). Rename the file " + config_name + ".");
-        return false;
-    }
-    const QString config_path = TMP_DIR() + config_name;
-    const ConfigurationFile file = read_configuration_file(config_path);
-    if (!file.error.isEmpty()) {
-        MessageBox::critical(this, "Error", "The configuration file " + config_name + " cannot be read: " + file.error + ".");
-        return false;
-    }
-    if (!is_config_valid(config_path, file.bytes)) {
-        MessageBox::critical(this, "Chyba", QString::fromUtf8("Konfigurační soubor není validní."));
-        return false;
-    }
-    // The refusal the client would give after the stop, given before it in the same words.
-    if (const QString problem = configuration_problem(file.bytes); !problem.isEmpty()) {
-        MessageBox::critical(this, "Chyba", CLIENT_FAILURE + problem);
+    if (const std::optional<Refusal> refusal = refusal_before_start(config_name)) {
+        MessageBox::critical(this, refusal->title, refusal->text);
         return false;
     }
     return true;
@@ -344,7 +349,7 @@ void ConfManager::run_config(const QString& config_name, int checked, ToggleButt
     if (checked != 0) {
         start_tunnel(config_name, btn);
     } else {
-        stop_tunnel(config_name, btn, CLIENT_FAILURE);
+        stop_tunnel(config_name, btn, texts::CLIENT_FAILURE);
     }
 }
 
@@ -383,7 +388,7 @@ void ConfManager::start_tunnel(const QString& config_name, ToggleButton* btn)
     // Until the client answers, the switch shows the tunnel coming up and can be turned off.
     start_watch_ = std::move(watch);
     starting_config_ = config_name;
-    running_status.starting(config_name);
+    running_status_.starting(config_name);
     connect(start_watch_.get(), &StartWatch::ended, this, [this, config_name] {
         // The watch's answer is what calls us: the watch goes once that call has returned.
         StartWatch* answered = start_watch_.release();
@@ -398,10 +403,10 @@ void ConfManager::start_tunnel(const QString& config_name, ToggleButton* btn)
 void ConfManager::finish_start(const QString& config_name, const CommandResult& result)
 {
     if (result.ok) {
-        running_status.watch(config_name);
+        running_status_.watch(config_name);
         return;
     }
-    running_status.stop();
+    running_status_.stop();
     // The row may have been rebuilt while the tunnel was starting.
     undo_start(config_name, switch_named(config_name), result.description);
 }
@@ -409,12 +414,12 @@ void ConfManager::finish_start(const QString& config_name, const CommandResult& 
 void ConfManager::undo_start(const QString& config_name, ToggleButton* btn, const QString& description)
 {
     const QPointer<ToggleButton> button(btn);
-    MessageBox::critical(this, "Chyba", CLIENT_FAILURE + description);
+    MessageBox::critical(this, texts::CHYBA_TITLE, texts::CLIENT_FAILURE + description);
     show_switched(button, false);
     // Only a tunnel that the failed start left behind needs removing; uninstalling one that is not
     // there would fail with a box of its own.
     if (client_.service_exists(base_name(config_name))) {
-        stop_tunnel(config_name, button, CLIENT_FAILURE);
+        stop_tunnel(config_name, button, texts::CLIENT_FAILURE);
     }
 }
 
@@ -433,8 +438,8 @@ bool ConfManager::stop_tunnel(const QString& config_name, ToggleButton* btn, con
     const QString tunnel = base_name(config_name);
     show_switched(button, false);
     abandon_start(config_name);
-    if (running_status.config_name() == config_name) {
-        running_status.stop();
+    if (running_status_.config_name() == config_name) {
+        running_status_.stop();
     }
     const CommandResult result = client_.uninstall(tunnel);
     if (result.ok) {
@@ -444,13 +449,13 @@ bool ConfManager::stop_tunnel(const QString& config_name, ToggleButton* btn, con
     if (!consequence.isEmpty()) {
         text += "\n" + consequence;
     }
-    MessageBox::critical(this, "Chyba", text);
+    MessageBox::critical(this, texts::CHYBA_TITLE, text);
     // The switches are the program's record of what runs: one that still runs stays on, so that the
     // exit sweep stops it.
     const bool still_runs = client_.service_exists(tunnel);
     show_switched(button, still_runs);
     if (still_runs) {
-        running_status.watch(config_name);
+        running_status_.watch(config_name);
     }
     return false;
 }
@@ -466,13 +471,13 @@ void ConfManager::show_running_status()
     if (!isVisible() || window()->isMinimized()) {
         return;
     }
-    const QString text = running_status.text();
-    const bool silent = running_status.server_silent();
+    const QString text = running_status_.text();
+    const bool silent = running_status_.server_silent();
     for (const auto& [name, row] : config_buttons) {
-        const bool running = name == running_status.config_name() && !text.isEmpty();
+        const bool running = name == running_status_.config_name() && !text.isEmpty();
         ToggleButton* button = switch_of(row);
         button->setToolTip(running ? text : QString());
-        button->show_starting(running && running_status.is_starting());
+        button->show_starting(running && running_status_.is_starting());
         auto* status = row->findChild<QLabel*>("config_status");
         if (!running) {
             delete status;
@@ -508,7 +513,7 @@ void ConfManager::end_session()
             show_switched(button, false);
         }
     }
-    running_status.stop();
+    running_status_.stop();
 }
 
 void ConfManager::stop_all_vpn()
@@ -527,7 +532,7 @@ void ConfManager::stop_all_vpn()
             // Uninstalling a tunnel the elevated uninstall has removed would only fail.
             if (!client_.service_exists(tunnel)) {
                 show_switched(button, false);
-                running_status.stop();
+                running_status_.stop();
                 continue;
             }
         }

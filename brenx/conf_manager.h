@@ -5,7 +5,7 @@
 // of which tunnel runs, and turning them on and off starts and stops tunnels through the client.
 
 #include "brenx/platform/command_result.h"
-#include "brenx/running_status.h"
+#include "brenx/core/running_status.h"
 
 #include <QPointer>
 #include <QString>
@@ -34,24 +34,19 @@ public:
     explicit ConfManager(TunnelClient& client, QWidget* parent = nullptr);
     ~ConfManager() override;
 
-    // File name (with ".conf") -> row widget, in the order the rows were built.
-    std::vector<std::pair<QString, QWidget*>> config_buttons;
-
-    QVBoxLayout* layout = nullptr;
-    QScrollArea* scroll_area = nullptr;
-    QWidget* scroll_content = nullptr;
-    QVBoxLayout* scroll_layout = nullptr;
-    QPushButton* add_button = nullptr;
-    QPushButton* exit_button = nullptr;
     // The download window: made at the first "New VPN" rather than at start (its fonts alone cost a third
     // of the start-up), then the same window every time, keeping its fields and status.
     Downloader& downloader();
     // The tunnel that runs and what its client says of it, shown under its row.
-    RunningStatus running_status;
+    RunningStatus& running_status() { return running_status_; }
 
+    // The rows' configuration file names, in the order the rows were built.
+    QStringList config_names() const;
+    // The row of a configuration file; null when there is none.
+    QWidget* row(const QString& config_name) const;
     // The row's one switch.
     static ToggleButton* switch_of(QWidget* row);
-
+    bool is_on(const QString& config_name) const;
     bool any_switched_on() const { return !names_switched_on().isEmpty(); }
     // Sends the stop of every tunnel whose switch is on, without waiting and without a box, and sets the
     // switches off: the session is ending.
@@ -62,7 +57,13 @@ public:
     // apart; why the model refused them goes to standard output.
     static bool is_config_valid(const QString& config_path, const QByteArray& bytes);
 
+Q_SIGNALS:
+    // The rows or their switches changed: all rows' file names in order, and those whose switch is on.
+    void switches_changed(const QStringList& config_names, const QStringList& switched_on);
+
 public Q_SLOTS:
+    // The same road as a click on the row's switch: its state changes and run_config runs.
+    void click_switch(const QString& config_name);
     void refresh_list();
     void delete_config(const QString& config_name);
     void open_downloader();
@@ -77,6 +78,10 @@ protected:
 
 private:
     void initUI();
+    // Sets a switch from code without running run_config for it, so no command is sent; the knob and the
+    // colour follow as after a click. The row may have gone during a box.
+    void show_switched(ToggleButton* button, bool on);
+    void announce_switches();
     QWidget* build_row(const QString& config_name, bool on);
     // Checks the file, stops the tunnel that runs and installs this one; on any failure one box says why
     // and the switch goes back off.
@@ -105,6 +110,16 @@ private:
     void show_running_status();
     static QLabel* add_status_line(QWidget* row);
 
+    // File name (with ".conf") -> row widget, in the order the rows were built.
+    std::vector<std::pair<QString, QWidget*>> config_buttons;
+    QVBoxLayout* layout = nullptr;
+    QScrollArea* scroll_area = nullptr;
+    QWidget* scroll_content = nullptr;
+    QVBoxLayout* scroll_layout = nullptr;
+    QPushButton* add_button = nullptr;
+    QPushButton* exit_button = nullptr;
+
+    RunningStatus running_status_;
     TunnelClient& client_;
     std::unique_ptr<Downloader> downloader_;
     // The start still under way (at most one: one tunnel at a time) and its configuration file.

@@ -1,24 +1,21 @@
 #include "brenx/downloader.h"
 
-#include "brenx/data_folder.h"
+#include "brenx/core/data_folder.h"
+#include "brenx/input_blocker.h"
 #include "brenx/message_box.h"
 #include "brenx/platform/configuration_check.h"
 #include "brenx/platform/tunnel_name.h"
-#include "brenx/transliterate.h"
+#include "brenx/core/transliterate.h"
 #include "vantrel/file_io.h"
 
-#include <QApplication>
 #include <QEventLoop>
 #include <QHBoxLayout>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QNetworkReply>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTimer>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include <system_error>
 
@@ -50,68 +47,6 @@ bool is_taken(const QString& path)
     const QFileInfo entry(path);
     return entry.exists() || entry.isSymLink();
 }
-
-// Qt's descriptions quote the address, which holds the customer's token.
-QString without_address(QString text, const QList<QUrl>& addresses)
-{
-    for (const QUrl& address : addresses) {
-        for (const QString& form : {address.toString(), address.toDisplayString(), QString::fromUtf8(address.toEncoded())}) {
-            if (!form.isEmpty()) {
-                text.replace(form, "the address");
-            }
-        }
-    }
-    return text;
-}
-
-// While a request runs, user input reaches only its Cancel button: the program takes no other input
-// until the request has ended, as with every client command.
-class InputBlocker : public QObject {
-public:
-    explicit InputBlocker(QWidget* allowed) : allowed_(allowed) { qApp->installEventFilter(this); }
-    ~InputBlocker() override { qApp->removeEventFilter(this); }
-    InputBlocker(const InputBlocker&) = delete;
-    InputBlocker& operator=(const InputBlocker&) = delete;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (!is_user_input(event)) {
-            return false;
-        }
-        // Input reaches a widget through its window first.
-        if (watched->isWindowType()) {
-            return watched != static_cast<QObject*>(allowed_->window()->windowHandle());
-        }
-        return watched->isWidgetType() && watched != allowed_;
-    }
-
-private:
-    static bool is_user_input(const QEvent* event)
-    {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::Wheel:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::ContextMenu:
-            return true;
-        case QEvent::Close:
-            return event->spontaneous();
-        default:
-            return false;
-        }
-    }
-
-    QWidget* allowed_;
-};
 
 } // namespace
 
@@ -186,12 +121,12 @@ void Downloader::download_file()
         return;
     }
 
-    const Fetched fetched = fetch(address);
-    if (fetched.outcome == Fetched::Outcome::cancelled) {
+    const DownloadAnswer fetched = fetch(address);
+    if (fetched.outcome == DownloadAnswer::Outcome::cancelled) {
         status_label->setText(QString::fromUtf8("Stahování bylo zrušeno uživatelem."));
         return;
     }
-    if (fetched.outcome == Fetched::Outcome::failed) {
+    if (fetched.outcome == DownloadAnswer::Outcome::failed) {
         status_label->setText(QString::fromUtf8("Chyba stahování: ") + fetched.error);
         return;
     }
@@ -233,10 +168,9 @@ void Downloader::store(const QString& target, const QByteArray& body, bool repla
 // False with the reason in the status label, or without one when a new name is found taken.
 bool Downloader::write_target(const QString& target, const QByteArray& body, bool replace)
 {
-    QString error;
     // The folder may have been removed while the program ran.
-    if (!ensure_data_folder(&error)) {
-        status_label->setText(QString::fromUtf8("Chyba při ukládání souboru: ") + error);
+    if (const CommandResult folder = ensure_data_folder(); !folder.ok) {
+        status_label->setText(QString::fromUtf8("Chyba při ukládání souboru: ") + folder.description);
         return false;
     }
     try {
@@ -256,92 +190,26 @@ bool Downloader::write_target(const QString& target, const QByteArray& body, boo
     }
 }
 
-// The configuration holds the customer's private key and decides where their traffic goes: it travels
-// only over https, also after redirects, with nothing kept from one request to the next.
-Downloader::Fetched Downloader::fetch(const QUrl& address)
+// User input reaches only Cancel while the request runs.
+DownloadAnswer Downloader::fetch(const QUrl& address)
 {
-    if (!address.isValid() || address.scheme() != "https") {
-        return {Fetched::Outcome::failed, {}, "only https addresses are accepted"};
-    }
-    QNetworkRequest request(address);
-    // Qt follows redirects itself, at most MAX_REDIRECTS, and refuses one from https to plain http or to any
-    // other scheme: approved one by one from the reply's signal, a redirect loop could end in its last
-    // redirect's empty answer, taken for the configuration.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setMaximumRedirectsAllowed(MAX_REDIRECTS);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-
-    QNetworkReply* reply = network_.get(request);
-    QByteArray body;
-    QString failure;
-    bool cancelled = false;
-    QEventLoop loop;
-    auto end_with = [&](const QString& reason) {
-        failure = reason;
-        reply->abort();
-    };
-
-    QTimer stall_timer;
-    stall_timer.setSingleShot(true);
-    stall_timer.setInterval(stall_timeout_ms);
-    connect(&stall_timer, &QTimer::timeout, &loop,
-            [&] { end_with(QString("no progress for %1 seconds").arg(stall_timeout_ms / 1000.0)); });
-    QTimer total_timer;
-    total_timer.setSingleShot(true);
-    total_timer.setInterval(total_timeout_ms);
-    connect(&total_timer, &QTimer::timeout, &loop,
-            [&] { end_with(QString("no complete answer within %1 seconds").arg(total_timeout_ms / 1000.0)); });
-    connect(cancel_button, &QPushButton::clicked, &loop, [&] {
-        cancelled = true;
-        reply->abort();
-    });
-    connect(reply, &QNetworkReply::downloadProgress, &loop, [&] { stall_timer.start(); });
-    connect(reply, &QNetworkReply::readyRead, &loop, [&] {
-        body += reply->readAll();
-        if (body.size() > MAX_BODY_BYTES) {
-            end_with(QString("the answer is larger than %1 bytes").arg(MAX_BODY_BYTES));
+    DownloadRequest request(network_, address, limits_);
+    if (!request.has_ended()) {
+        QEventLoop loop;
+        connect(&request, &DownloadRequest::finished, &loop, &QEventLoop::quit);
+        connect(cancel_button, &QPushButton::clicked, &request, &DownloadRequest::cancel);
+        cancel_button->setEnabled(true);
+        {
+            const InputBlocker blocker(cancel_button);
+            loop.exec();
         }
-    });
-    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    stall_timer.start();
-    total_timer.start();
-    cancel_button->setEnabled(true);
-    {
-        const InputBlocker blocker(cancel_button);
-        loop.exec();
+        cancel_button->setEnabled(false);
     }
-    cancel_button->setEnabled(false);
-
     // The loop also ends when the application quits inside it: an unfinished answer is never stored.
-    const bool finished = reply->isFinished();
-    if (!finished) {
-        reply->abort();
-    } else if (reply->isOpen()) {
-        body += reply->readAll();
+    if (!request.has_ended()) {
+        return {DownloadAnswer::Outcome::failed, {}, "the request did not finish"};
     }
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QString described = without_address(reply->errorString(), {address, reply->url()});
-    reply->deleteLater();
-    if (cancelled) {
-        return {Fetched::Outcome::cancelled, {}, {}};
-    }
-    if (failure.isEmpty() && !finished) {
-        failure = "the request did not finish";
-    }
-    if (failure.isEmpty() && body.size() > MAX_BODY_BYTES) {
-        failure = QString("the answer is larger than %1 bytes").arg(MAX_BODY_BYTES);
-    }
-    if (failure.isEmpty() && reply->error() != QNetworkReply::NoError) {
-        failure = described;
-    }
-    if (failure.isEmpty() && status >= 400 && status <= 599) {
-        failure = QString("HTTP status %1").arg(status);
-    }
-    if (!failure.isEmpty()) {
-        return {Fetched::Outcome::failed, {}, failure};
-    }
-    return {Fetched::Outcome::ok, body, {}};
+    return request.answer();
 }
 
 } // namespace brenx

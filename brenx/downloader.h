@@ -4,7 +4,7 @@
 // by the service; the configuration is fetched over https from the token followed by "brenx", checked,
 // and stored as the name plus ".conf" in the data folder.
 
-#include "tunnel/rules.h"
+#include "brenx/core/download_request.h"
 
 #include <QNetworkAccessManager>
 #include <QWidget>
@@ -27,12 +27,8 @@ public:
     QPushButton* cancel_button = nullptr; // enabled while a request runs
     QLabel* status_label = nullptr;
 
-    // A request that makes no progress for this long, or takes this long in all, ends as a failure.
-    int stall_timeout_ms = 30000;
-    int total_timeout_ms = 60000;
-    // No more than a tunnel's configuration may hold.
-    static constexpr qint64 MAX_BODY_BYTES = tunnel::MAX_CONFIGURATION_BYTES;
-    static constexpr int MAX_REDIRECTS = 10;
+    // Tests shorten the limits.
+    void set_limits(DownloadLimits limits) { limits_ = limits; }
 
 Q_SIGNALS:
     void downloaded();
@@ -42,15 +38,8 @@ public Q_SLOTS:
     void download_file();
 
 private:
-    struct Fetched {
-        enum class Outcome { ok, failed, cancelled };
-        Outcome outcome = Outcome::failed;
-        QByteArray body;
-        QString error;
-    };
-
     void initUI();
-    Fetched fetch(const QUrl& address);
+    DownloadAnswer fetch(const QUrl& address);
     // `replace`: the user agreed to replace an existing file. Otherwise a file that has come into being
     // since it was looked for (another copy's download, say) is asked about now.
     void store(const QString& target, const QByteArray& body, bool replace);
@@ -59,6 +48,7 @@ private:
     bool write_target(const QString& target, const QByteArray& body, bool replace);
 
     QNetworkAccessManager network_;
+    DownloadLimits limits_;
 };
 
 } // namespace brenx

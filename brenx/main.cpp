@@ -1,12 +1,12 @@
 #include "brenx/busy_tunnel_client.h"
-#include "brenx/command_line.h"
-#include "brenx/data_folder.h"
+#include "brenx/core/command_line.h"
+#include "brenx/core/data_folder.h"
 #include "brenx/main_window.h"
 #include "brenx/message_box.h"
 #include "brenx/platform/elevation.h"
 #include "brenx/platform/system_signals.h"
 #include "brenx/product.h"
-#include "brenx/single_instance.h"
+#include "brenx/core/single_instance.h"
 
 #include <QApplication>
 
@@ -30,9 +30,9 @@ int main(int argc, char** argv)
     brenx::harden_process();
     const bool is_restart = brenx::take_argument(argc, argv, brenx::ELEVATED_RESTART_ARGUMENT);
     brenx::answer_version_or_help(argc, argv);
-    QString error;
-    if (!brenx::ensure_data_folder(&error)) {
-        return report_and_end(argc, argv, "BRENX cannot create its data folder " + brenx::TMP_DIR() + ": " + error);
+    if (const brenx::CommandResult folder = brenx::ensure_data_folder(); !folder.ok) {
+        return report_and_end(argc, argv,
+                              "BRENX cannot create its data folder " + brenx::TMP_DIR() + ": " + folder.description);
     }
     switch (brenx::restart_elevated(is_restart)) {
     case brenx::Elevation::restarted:

@@ -1,8 +1,7 @@
 #include "brenx/main_window.h"
 
 #include "brenx/conf_manager.h"
-#include "brenx/data_folder.h"
-#include "brenx/diagnostics.h"
+#include "brenx/core/own_tunnel_sweep.h"
 #include "brenx/message_box.h"
 #include "brenx/platform/session_end.h"
 #include "brenx/platform/tunnel_client.h"
@@ -11,31 +10,10 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QVBoxLayout>
 
 namespace brenx {
-
-namespace {
-
-void write_sweep_error(const QString& description)
-{
-    diagnostic(QString::fromUtf8("Chyba při kontrole běžících VPN: ") + description);
-}
-
-// The files' full paths, as the client knows them.
-QStringList config_paths(const QStringList& tunnel_names)
-{
-    QStringList paths;
-    for (const QString& name : tunnel_names) {
-        paths.append(TMP_DIR() + name + ".conf");
-    }
-    return paths;
-}
-
-} // namespace
 
 MainWindow::MainWindow(TunnelClient& client, QWidget* parent) : QMainWindow(parent), client_(client)
 {
@@ -60,7 +38,7 @@ MainWindow::MainWindow(TunnelClient& client, QWidget* parent) : QMainWindow(pare
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &MainWindow::end_session);
     stop_brenx_tunnels();
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        tray = std::make_unique<Tray>(*this);
+        tray = std::make_unique<Tray>(*this, *conf_manager);
         tray->icon.show();
     }
 }
@@ -69,66 +47,25 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::stop_brenx_tunnels()
 {
-    try {
-        // Only the configurations' own tunnels are asked about.
-        QString folder_error;
-        const QStringList own = get_brenx_configs(&folder_error);
-        const CommandResult running = client_.list_running(config_paths(own));
-        if (!running.ok) {
-            diagnostic(QString::fromUtf8("Chyba při získávání seznamu běžících VPN tunelů."));
-            return;
-        }
-        const QStringList names =
-            running.output.simplified().split(' ', Qt::SkipEmptyParts);
-        if (names.isEmpty()) {
-            diagnostic(QString::fromUtf8("Žádné běžící VPN tunely nenalezeny."));
-            return;
-        }
-        QStringList quoted;
-        for (const QString& name : names) {
-            quoted.append("'" + name + "'");
-        }
-        diagnostic(QString::fromUtf8("Běžící VPN tunely: ") + "[" + quoted.join(", ") + "]");
-        if (!folder_error.isEmpty()) {
-            write_sweep_error(TMP_DIR() + ": " + folder_error);
-            return;
-        }
-        for (const QString& name : names) {
-            if (own.contains(name)) {
-                stop_vpn(name);
-            }
-        }
-    } catch (const std::exception& error) {
-        write_sweep_error(QString::fromUtf8(error.what()));
+    for (const QString& name : own_tunnels_to_stop(client_, get_brenx_configs())) {
+        stop_vpn(name);
     }
 }
 
-QStringList MainWindow::get_brenx_configs(QString* error)
+ConfigListing MainWindow::get_brenx_configs()
 {
-    if (!QFileInfo::exists(QDir::cleanPath(TMP_DIR()))) {
-        return {}; // no folder, no configurations: nothing of the program's can run
-    }
-    QStringList names;
-    for (const QString& file_name : list_config_names(error)) {
-        names.append(base_name(file_name));
-    }
-    return names;
+    return own_tunnel_names();
 }
 
 void MainWindow::stop_vpn(const QString& vpn_name)
 {
-    const CommandResult result = client_.uninstall(vpn_name);
-    if (result.ok) {
-        diagnostic("VPN tunel " + vpn_name + " byl vypnut.");
-    } else {
-        diagnostic(QString::fromUtf8("Chyba při vypínání VPN ") + vpn_name + ": " + result.description);
-    }
+    stop_tunnel_logged(client_, vpn_name);
 }
 
 void MainWindow::end_session()
 {
     if (conf_manager->any_switched_on()) {
-        hold_session_end(*this, "Stopping the VPN tunnel");
+        hold_session_end(winId(), "Stopping the VPN tunnel");
         conf_manager->end_session();
     }
 }

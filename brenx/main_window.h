@@ -3,8 +3,9 @@
 // The frameless main window: the title bar above the configuration panel. Building it stops the
 // program's own tunnels left running; closing it asks first and stops the tunnel that is on.
 
+#include "brenx/core/data_folder.h"
+
 #include <QMainWindow>
-#include <QStringList>
 
 #include <memory>
 
@@ -28,9 +29,8 @@ public:
 
     // The start-up sweep: every running tunnel named after a configuration file of the data folder is stopped.
     void stop_brenx_tunnels();
-    // The tunnel names of the data folder's configuration files. When the folder cannot be listed, the
-    // list is empty and `error` holds the reason.
-    static QStringList get_brenx_configs(QString* error);
+    // The tunnel names of the data folder's configuration files.
+    static ConfigListing get_brenx_configs();
     void stop_vpn(const QString& vpn_name);
     // The session ends (log off, shut down): the running tunnel's stop is sent, without a box and without
     // waiting, since the system ends the program soon after.

@@ -1,12 +1,10 @@
 #include "brenx/tray.h"
 
 #include "brenx/conf_manager.h"
-#include "brenx/data_folder.h"
-#include "brenx/main_window.h"
-#include "brenx/toggle_button.h"
+#include "brenx/core/data_folder.h"
 
 #include <QPainter>
-#include <QPointer>
+#include <QWidget>
 
 namespace brenx {
 
@@ -41,43 +39,50 @@ QIcon tray_icon(TrayLook look)
     return QIcon(pixmap);
 }
 
-Tray::Tray(MainWindow& window) : window_(window)
+Tray::Tray(QWidget& window, ConfManager& panel) : window_(window), panel_(panel)
 {
-    icon.setContextMenu(&menu);
-    connect(&menu, &QMenu::aboutToShow, this, &Tray::fill_menu);
+    icon.setContextMenu(&menu_);
+    connect(&menu_, &QMenu::aboutToShow, this, &Tray::fill_menu);
     connect(&icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger) {
             show_window();
         }
     });
-    connect(&window.conf_manager->running_status, &RunningStatus::changed, this, &Tray::show_state);
+    connect(&panel.running_status(), &RunningStatus::changed, this, &Tray::show_state);
+    connect(&panel, &ConfManager::switches_changed, this, &Tray::follow_switches);
+    QStringList switched_on;
+    for (const QString& name : panel.config_names()) {
+        if (panel.is_on(name)) {
+            switched_on.append(name);
+        }
+    }
+    follow_switches(panel.config_names(), switched_on);
     show_state();
+}
+
+void Tray::follow_switches(const QStringList& config_names, const QStringList& switched_on)
+{
+    config_names_ = config_names;
+    switched_on_ = switched_on;
 }
 
 void Tray::fill_menu()
 {
-    menu.clear();
-    ConfManager& panel = *window_.conf_manager;
-    for (const auto& [name, row] : panel.config_buttons) {
-        const QPointer<ToggleButton> toggle = ConfManager::switch_of(row);
-        QAction* action = menu.addAction(base_name(name));
+    menu_.clear();
+    for (const QString& name : config_names_) {
+        QAction* action = menu_.addAction(base_name(name));
         action->setCheckable(true);
-        action->setChecked(toggle->isChecked());
-        // The same road as a click on the switch: its state changes and run_config runs.
-        connect(action, &QAction::triggered, this, [toggle] {
-            if (toggle) {
-                toggle->click();
-            }
-        });
+        action->setChecked(switched_on_.contains(name));
+        connect(action, &QAction::triggered, &panel_, [this, name] { panel_.click_switch(name); });
     }
-    menu.addSeparator();
-    connect(menu.addAction("Show window"), &QAction::triggered, this, &Tray::show_window);
-    connect(menu.addAction("Exit"), &QAction::triggered, &panel, &ConfManager::close_app);
+    menu_.addSeparator();
+    connect(menu_.addAction("Show window"), &QAction::triggered, this, &Tray::show_window);
+    connect(menu_.addAction("Exit"), &QAction::triggered, &panel_, &ConfManager::close_app);
 }
 
 void Tray::show_state()
 {
-    const RunningStatus& status = window_.conf_manager->running_status;
+    const RunningStatus& status = panel_.running_status();
     if (status.config_name().isEmpty()) {
         icon.setIcon(tray_icon(TrayLook::idle));
         icon.setToolTip("BRENX: no tunnel runs");

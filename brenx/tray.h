@@ -8,11 +8,14 @@
 #include <QIcon>
 #include <QMenu>
 #include <QObject>
+#include <QStringList>
 #include <QSystemTrayIcon>
+
+class QWidget;
 
 namespace brenx {
 
-class MainWindow;
+class ConfManager;
 
 enum class TrayLook { idle, running, silent };
 
@@ -24,19 +27,25 @@ class Tray : public QObject {
     Q_OBJECT
 
 public:
-    explicit Tray(MainWindow& window);
+    // Follows the panel's switches and running tunnel through its signals; `window` is the one it shows.
+    Tray(QWidget& window, ConfManager& panel);
 
     QSystemTrayIcon icon;
     // The configurations, the running one checked, then "Show window" and "Exit"; built again each time
-    // it is about to show, from the rows as they are then.
-    QMenu menu;
+    // it is about to show, from the switches as they are then.
+    const QMenu& menu() const { return menu_; }
     void fill_menu();
 
 private:
+    void follow_switches(const QStringList& config_names, const QStringList& switched_on);
     void show_state();
     void show_window();
 
-    MainWindow& window_;
+    QWidget& window_;
+    ConfManager& panel_;
+    QMenu menu_;
+    QStringList config_names_;
+    QStringList switched_on_;
 };
 
 } // namespace brenx

@@ -1,6 +1,6 @@
 #include "brenx/platform/process.h"
 
-#include <QRegularExpression>
+#include "brenx/core/hidden_keys.h"
 
 namespace brenx {
 
@@ -65,14 +65,6 @@ QString client_output_text(const std::string& bytes)
         start = end;
     }
     return result;
-}
-
-QString without_keys(const QString& text)
-{
-    // A WireGuard key: 32 bytes in base64, whose 43rd character carries only 4 bits.
-    static const QRegularExpression key("[A-Za-z0-9+/]{42}[AEIMQUYcgkosw048]=");
-    QString result = text;
-    return result.replace(key, "(key hidden)");
 }
 
 } // namespace brenx

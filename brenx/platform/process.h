@@ -2,7 +2,7 @@
 
 // Starting a client program directly with an argument list (never through a shell), without a console
 // window, and waiting for its end: the Windows client's programs (on Linux every call goes through the
-// tunnel helper). The descriptions and the hiding of keys are shared.
+// tunnel helper), built for Windows only.
 
 #include "brenx/platform/tunnel_client.h"
 
@@ -27,9 +27,5 @@ CommandResult exit_failure(const QString& program, const QStringList& arguments,
 // A client program's output as text: UTF-8, as the WireGuard client writes it, with the date and time its
 // logger puts before a line ("2024/01/31 12:00:00 ") removed from each line.
 QString client_output_text(const std::string& bytes);
-
-// Text from a client program with anything shaped like a WireGuard key replaced, since such output may
-// quote a configuration line and the text ends up in a message box.
-QString without_keys(const QString& text);
 
 } // namespace brenx

@@ -4,11 +4,11 @@
 // waiting for it: where the system lets a program say why it holds up the end, the window says so.
 
 #include <QString>
-
-class QWidget;
+#include <QtGlobal>
 
 namespace brenx {
 
-void hold_session_end(QWidget& window, const QString& reason);
+// `native_window`: the system's handle of the program's window (QWidget::winId).
+void hold_session_end(quintptr native_window, const QString& reason);
 
 } // namespace brenx

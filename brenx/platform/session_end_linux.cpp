@@ -3,7 +3,7 @@
 namespace brenx {
 
 // Linux session managers show no reason of a program's: the stop is simply sent.
-void hold_session_end(QWidget& /*window*/, const QString& /*reason*/)
+void hold_session_end(quintptr /*native_window*/, const QString& /*reason*/)
 {
 }
 

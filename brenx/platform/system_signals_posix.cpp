@@ -3,7 +3,7 @@
 
 #include "brenx/platform/system_signals.h"
 
-#include "brenx/diagnostics.h"
+#include "brenx/core/diagnostics.h"
 
 #include <QSocketNotifier>
 

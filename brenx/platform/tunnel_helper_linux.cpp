@@ -1,6 +1,6 @@
 #include "brenx/platform/tunnel_helper_linux.h"
 
-#include "brenx/platform/process.h"
+#include "brenx/core/hidden_keys.h"
 #include "brenx/product.h"
 #include "tunnel/helper_protocol.h"
 #include "tunnel/name.h"

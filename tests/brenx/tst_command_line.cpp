@@ -1,4 +1,4 @@
-#include "brenx/command_line.h"
+#include "brenx/core/command_line.h"
 #include "brenx/product.h"
 
 #include <QFileInfo>

@@ -3,9 +3,10 @@
 #include "brenx/toggle_button.h"
 #include "support/fake_tunnel_client.h"
 #include "support/home_dir.h"
+#include "support/rows.h"
 
-#include "brenx/data_folder.h"
-#include "brenx/diagnostics.h"
+#include "brenx/core/data_folder.h"
+#include "brenx/core/diagnostics.h"
 
 #include <QLabel>
 #include <QScrollBar>
@@ -24,19 +25,10 @@ namespace {
 QStringList row_labels(const ConfManager& panel)
 {
     QStringList labels;
-    for (const auto& [name, row] : panel.config_buttons) {
-        labels.append(row->findChild<QLabel*>()->text());
+    for (const QString& name : panel.config_names()) {
+        labels.append(panel.row(name)->findChild<QLabel*>()->text());
     }
     return labels;
-}
-
-QStringList row_names(const ConfManager& panel)
-{
-    QStringList names;
-    for (const auto& [name, row] : panel.config_buttons) {
-        names.append(name);
-    }
-    return names;
 }
 
 } // namespace
@@ -65,11 +57,12 @@ private Q_SLOTS:
             home->write(name, test_support::VALID_CONFIG);
         }
         ConfManager panel(*client);
-        QCOMPARE(row_names(panel),
+        QCOMPARE(panel.config_names(),
                  (QStringList{"home.conf", "my.conf", "my.conf.conf", "office2.conf", "office10.conf"}));
         // Only the last extension goes: my.conf and my.conf.conf run different tunnels.
         QCOMPARE(row_labels(panel), (QStringList{"home", "my", "my.conf", "office2", "office10"}));
-        for (const auto& [name, row] : panel.config_buttons) {
+        for (const QString& name : panel.config_names()) {
+            QWidget* row = panel.row(name);
             ToggleButton* toggle = ConfManager::switch_of(row);
             QVERIFY(!toggle->isChecked());
             QCOMPARE(toggle->size(), QSize(40, 17));
@@ -82,8 +75,8 @@ private Q_SLOTS:
     void emptyFolderGivesAnEmptyList()
     {
         ConfManager panel(*client);
-        QVERIFY(panel.config_buttons.empty());
-        QCOMPARE(panel.scroll_area->height(), 200);
+        QVERIFY(panel.config_names().isEmpty());
+        QCOMPARE(test_support::scroll_area_of(panel)->height(), 200);
         QCOMPARE(panel.size(), QSize(240, 290));
     }
 
@@ -94,7 +87,7 @@ private Q_SLOTS:
         set_diagnostic_sink([&](const QString& line) { lines.append(line); });
         ConfManager panel(*client);
         set_diagnostic_sink({});
-        QVERIFY(panel.config_buttons.empty());
+        QVERIFY(panel.config_names().isEmpty());
         QCOMPARE(lines.size(), 1);
         QVERIFY(lines.first().startsWith("Cannot list the data folder " + TMP_DIR()));
     }
@@ -113,7 +106,7 @@ private Q_SLOTS:
         home->write("work.conf", test_support::VALID_CONFIG);
         ConfManager panel(*client);
         MessageBox::set_next_answer(yes ? MessageBox::Answer::Yes : MessageBox::Answer::No);
-        panel.config_buttons.front().second->findChild<QToolButton*>()->click();
+        test_support::first_row(panel)->findChild<QToolButton*>()->click();
 
         QCOMPARE(MessageBox::asked().size(), 1);
         const MessageBox::Asked& box = MessageBox::asked().first();
@@ -122,14 +115,14 @@ private Q_SLOTS:
         QCOMPARE(box.text, QString("Do you really want to delete the file? home.conf?"));
         QCOMPARE(box.parent.data(), &panel);
         QCOMPARE(QFile::exists(home->config("home.conf")), !yes);
-        QCOMPARE(row_names(panel), yes ? QStringList{"work.conf"} : (QStringList{"home.conf", "work.conf"}));
+        QCOMPARE(panel.config_names(), yes ? QStringList{"work.conf"} : (QStringList{"home.conf", "work.conf"}));
     }
 
     void failedDeleteShowsTheReasonAndKeepsTheList()
     {
         home->write("home.conf", test_support::VALID_CONFIG);
         ConfManager panel(*client);
-        QWidget* row = panel.config_buttons.front().second;
+        QWidget* row = test_support::first_row(panel);
         QFile::remove(home->config("home.conf"));
         MessageBox::set_next_answer(MessageBox::Answer::Yes);
         panel.delete_config("home.conf");
@@ -139,8 +132,8 @@ private Q_SLOTS:
         QCOMPARE(box.kind, MessageBox::Kind::Critical);
         QCOMPARE(box.title, QString("Error"));
         QVERIFY2(box.text.startsWith("Failed to delete file: ") && box.text.size() > 23, qPrintable(box.text));
-        QCOMPARE(panel.config_buttons.size(), std::size_t{1});
-        QCOMPARE(panel.config_buttons.front().second, row);
+        QCOMPARE(panel.config_names().size(), 1);
+        QCOMPARE(test_support::first_row(panel), row);
     }
 
     void manyRowsScrollVerticallyOnly()
@@ -150,9 +143,9 @@ private Q_SLOTS:
         }
         ConfManager panel(*client);
         panel.show();
-        QTRY_VERIFY(panel.scroll_area->verticalScrollBar()->isVisible());
-        QCOMPARE(panel.scroll_area->verticalScrollBar()->width(), 12);
-        QVERIFY(!panel.scroll_area->horizontalScrollBar()->isVisible());
+        QTRY_VERIFY(test_support::scroll_area_of(panel)->verticalScrollBar()->isVisible());
+        QCOMPARE(test_support::scroll_area_of(panel)->verticalScrollBar()->width(), 12);
+        QVERIFY(!test_support::scroll_area_of(panel)->horizontalScrollBar()->isVisible());
     }
 
 private:

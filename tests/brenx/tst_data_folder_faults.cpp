@@ -3,8 +3,8 @@
 // test that does), nothing crashes, a refusal comes at once with its reason, and the running tunnel stays.
 
 #include "brenx/conf_manager.h"
-#include "brenx/data_folder.h"
-#include "brenx/diagnostics.h"
+#include "brenx/core/data_folder.h"
+#include "brenx/core/diagnostics.h"
 #include "brenx/main_window.h"
 #include "brenx/message_box.h"
 #include "brenx/toggle_button.h"
@@ -127,8 +127,8 @@ private Q_SLOTS:
         const QString shown = QString::fromUtf8(name);
         if (refusal.isEmpty()) {
             ::alarm(0);
-            QCOMPARE(test_support::row_for(panel, shown), nullptr);
-            QCOMPARE(panel.config_buttons.size(), std::size_t{1});
+            QCOMPARE(panel.row(shown), nullptr);
+            QCOMPARE(panel.config_names().size(), 1);
             const bool told = lines.filter("not valid UTF-8").size() == 1;
             QCOMPARE(told, name.endsWith(".conf"));
             return;
@@ -151,13 +151,14 @@ private Q_SLOTS:
         ConfManager panel(*client);
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
-        QWidget* viewport = panel.scroll_area->viewport();
-        for (const auto& [name, row] : panel.config_buttons) {
+        QWidget* viewport = test_support::scroll_area_of(panel)->viewport();
+        for (const QString& name : panel.config_names()) {
+            QWidget* row = panel.row(name);
             const auto* bin = row->findChild<QToolButton*>("config_delete");
             const QRect in_viewport(bin->mapTo(viewport, QPoint(0, 0)), bin->size());
             QVERIFY2(viewport->rect().contains(in_viewport), qPrintable(name));
         }
-        const auto* label = test_support::row_for(panel, QString::fromUtf8(LONG_NAME))->findChild<QLabel*>("config_label");
+        const auto* label = panel.row(QString::fromUtf8(LONG_NAME))->findChild<QLabel*>("config_label");
         const QString tunnel = base_name(QString::fromUtf8(LONG_NAME));
         QCOMPARE(label->text(), tunnel);
         QVERIFY(label->width() < label->fontMetrics().horizontalAdvance(tunnel));

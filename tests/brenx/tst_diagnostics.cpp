@@ -1,4 +1,4 @@
-#include "brenx/diagnostics.h"
+#include "brenx/core/diagnostics.h"
 #include "support/home_dir.h"
 
 #include <QFile>

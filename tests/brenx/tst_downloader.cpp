@@ -1,5 +1,5 @@
 #include "brenx/conf_manager.h"
-#include "brenx/data_folder.h"
+#include "brenx/core/data_folder.h"
 #include "brenx/downloader.h"
 #include "brenx/message_box.h"
 #include "support/fake_tunnel_client.h"
@@ -221,8 +221,7 @@ private Q_SLOTS:
         QCOMPARE(read_all(target), CONFIG_BYTES);
         QCOMPARE(file_mode(target), 0600u);
         QCOMPARE(downloaded.count(), 1);
-        QCOMPARE(panel.config_buttons.size(), std::size_t{1});
-        QCOMPARE(panel.config_buttons.front().first, QString("home.conf"));
+        QCOMPARE(panel.config_names(), QStringList{"home.conf"});
         QVERIFY(!window.isVisible());
 
         panel.open_downloader();
@@ -257,13 +256,12 @@ private Q_SLOTS:
         QFETCH(QString, reason);
         QFETCH(int, requests);
         server->routes["/errorbrenx"] = Route{500, "boom", {}, false};
-        server->routes["/bigbrenx"] = Route{200, QByteArray(Downloader::MAX_BODY_BYTES + 1, 'x'), {}, false};
+        server->routes["/bigbrenx"] = Route{200, QByteArray(DownloadRequest::MAX_BODY_BYTES + 1, 'x'), {}, false};
         server->routes["/silentbrenx"] = Route{200, {}, {}, true};
         server->routes["/tohttpbrenx"] = Route{302, {}, {{"Location", server->base("http").toUtf8() + "/okbrenx"}}, false};
         server->routes["/toftpbrenx"] = Route{302, {}, {{"Location", "ftp://127.0.0.1/okbrenx"}}, false};
         server->routes["/tricklebrenx"] = Route{200, CONFIG_BYTES, {}, false, 200};
-        downloader->stall_timeout_ms = 500;
-        downloader->total_timeout_ms = 1500;
+        downloader->set_limits({500, 1500});
         downloader->show();
         const QString url = token.startsWith('/') ? server->base() + token : token;
         download("home", url);
@@ -276,16 +274,16 @@ private Q_SLOTS:
     // The limits a request gets unless told otherwise (the tests above shorten the two times).
     void defaultLimits()
     {
-        QCOMPARE(downloader->stall_timeout_ms, 30000);
-        QCOMPARE(downloader->total_timeout_ms, 60000);
-        QCOMPARE(Downloader::MAX_BODY_BYTES, qint64{64 * 1024});
+        QCOMPARE(DownloadLimits{}.stall_ms, 30000);
+        QCOMPARE(DownloadLimits{}.total_ms, 60000);
+        QCOMPARE(DownloadRequest::MAX_BODY_BYTES, qint64{64 * 1024});
     }
 
     // A configuration of exactly the largest size is read whole and stored as it came.
     void answerOfTheLimitsSizeIsReadWhole()
     {
         QByteArray body = CONFIG_BYTES;
-        body += QByteArray(Downloader::MAX_BODY_BYTES - body.size(), '\n');
+        body += QByteArray(DownloadRequest::MAX_BODY_BYTES - body.size(), '\n');
         server->routes["/limitbrenx"] = Route{200, body, {}, false};
         download("home", server->base() + "/limit");
         const QString target = home->config("home.conf");
@@ -301,7 +299,7 @@ private Q_SLOTS:
         server->routes["/loopbrenx"] = Route{302, {}, {{"Location", "/loopbrenx"}}, false};
         download("home", server->base() + "/loop");
         expect_download_failure("Too many redirects");
-        QVERIFY2(server->requests > Downloader::MAX_REDIRECTS, qPrintable(QString::number(server->requests)));
+        QVERIFY2(server->requests > DownloadRequest::MAX_REDIRECTS, qPrintable(QString::number(server->requests)));
     }
 
     void refusedConnectionIsReported()

@@ -1,5 +1,5 @@
 #include "brenx/conf_manager.h"
-#include "brenx/diagnostics.h"
+#include "brenx/core/diagnostics.h"
 #include "brenx/main_window.h"
 #include "brenx/message_box.h"
 #include "brenx/product.h"
@@ -7,6 +7,7 @@
 #include "brenx/toggle_button.h"
 #include "support/fake_tunnel_client.h"
 #include "support/home_dir.h"
+#include "support/rows.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -157,13 +158,13 @@ private Q_SLOTS:
         home->write("home.conf", test_support::VALID_CONFIG);
         MainWindow window(*client);
         window.show();
-        ToggleButton* toggle = ConfManager::switch_of(window.conf_manager->config_buttons.front().second);
+        ToggleButton* toggle = ConfManager::switch_of(test_support::first_row(*window.conf_manager));
         toggle->click();
         client->commands.clear();
 
         MessageBox::set_next_answer(yes ? MessageBox::Answer::Yes : MessageBox::Answer::No);
         if (exit_button) {
-            window.conf_manager->exit_button->click();
+            window.conf_manager->findChild<QPushButton*>("exit_button")->click();
         } else {
             window.title_bar->close_window();
         }
@@ -185,7 +186,7 @@ private Q_SLOTS:
         home->write("home.conf", test_support::VALID_CONFIG);
         home->write("work.conf", test_support::VALID_CONFIG);
         MainWindow window(*client);
-        ConfManager::switch_of(window.conf_manager->config_buttons.front().second)->click();
+        ConfManager::switch_of(test_support::first_row(*window.conf_manager))->click();
         client->commands.clear();
         window.end_session();
         QCOMPARE(client->commands, QStringList{"send uninstall home"});

@@ -1,5 +1,5 @@
-#include "brenx/data_folder.h"
-#include "brenx/platform/process.h"
+#include "brenx/core/data_folder.h"
+#include "brenx/core/hidden_keys.h"
 #include "brenx/platform/tunnel_client.h"
 #include "brenx/platform/tunnel_helper_linux.h"
 #include "brenx/platform/tunnel_name.h"
@@ -104,35 +104,15 @@ private Q_SLOTS:
         QCOMPARE(base_name("my.conf.conf"), QString("my.conf"));
     }
 
-    void readsClientOutput_data()
-    {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("logger's date and time on each line")
-            << QByteArray("2024/01/31 12:00:00 Unable to load configuration\r\n2024/01/31 12:00:01 second\n")
-            << "Unable to load configuration\r\nsecond\n";
-        QTest::newRow("UTF-8") << QByteArray("P\xC5\x99\xC3\xAD" "stup odep\xC5\x99" "en") << QString::fromUtf8("Přístup odepřen");
-        QTest::newRow("a date inside a line stays") << QByteArray("at 2024/01/31 12:00:00 x") << "at 2024/01/31 12:00:00 x";
-        QTest::newRow("no time after the date") << QByteArray("2024/01/31 x") << "2024/01/31 x";
-    }
-
-    void readsClientOutput()
-    {
-        QFETCH(QByteArray, bytes);
-        QFETCH(QString, text);
-        QCOMPARE(client_output_text(bytes.toStdString()), text);
-    }
-
     // The folder will hold private keys: the program makes it owner-only itself, whatever the umask.
     void dataFolderIsMadeOwnerOnly()
     {
         test_support::HomeDir home;
         QDir(TMP_DIR()).removeRecursively();
         const mode_t previous = ::umask(0);
-        QString error;
-        const bool made = ensure_data_folder(&error);
+        const CommandResult made = ensure_data_folder();
         ::umask(previous);
-        QVERIFY2(made, qPrintable(error));
+        QVERIFY2(made.ok, qPrintable(made.description));
         struct stat st {};
         QCOMPARE(::stat(QFile::encodeName(TMP_DIR()).constData(), &st), 0);
         QVERIFY(S_ISDIR(st.st_mode));

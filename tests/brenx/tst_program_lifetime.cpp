@@ -5,7 +5,7 @@
 #include "brenx/main_window.h"
 #include "brenx/message_box.h"
 #include "brenx/platform/system_signals.h"
-#include "brenx/single_instance.h"
+#include "brenx/core/single_instance.h"
 #include "brenx/toggle_button.h"
 #include "support/fake_tunnel_client.h"
 #include "support/home_dir.h"

@@ -1,7 +1,7 @@
 // The name filter's transliteration, run on every platform: ICU's library on Linux, the ICU that Windows
 // carries or, without one (Wine), the decomposition fallback. Each case gives the same on all of them.
 
-#include "brenx/transliterate.h"
+#include "brenx/core/transliterate.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
 #include "brenx/conf_manager.h"
-#include "brenx/data_folder.h"
+#include "brenx/core/data_folder.h"
 #include "brenx/main_window.h"
 #include "brenx/message_box.h"
 #include "brenx/toggle_button.h"
@@ -30,7 +30,7 @@ private Q_SLOTS:
         MessageBox::enable_test_answers(true);
         window = std::make_unique<MainWindow>(*client);
         window->show();
-        tray = std::make_unique<Tray>(*window);
+        tray = std::make_unique<Tray>(*window, *window->conf_manager);
         client->commands.clear();
     }
 
@@ -47,7 +47,7 @@ private Q_SLOTS:
         toggle("A.conf")->click();
         tray->fill_menu();
         QStringList texts;
-        for (const QAction* action : tray->menu.actions()) {
+        for (const QAction* action : tray->menu().actions()) {
             texts.append(action->isSeparator() ? "-" : action->text());
         }
         QCOMPARE(texts, (QStringList{"A", "B", "-", "Show window", "Exit"}));
@@ -103,7 +103,7 @@ private Q_SLOTS:
         QCOMPARE(tray->icon.toolTip(), QString("BRENX: no tunnel runs"));
         QVERIFY(same_look(TrayLook::idle));
         qint64 now = 1765790000000;
-        window->conf_manager->running_status.clock = [&now] { return now; };
+        window->conf_manager->running_status().clock = [&now] { return now; };
         toggle("A.conf")->click();
         client->watch->emit_sample({now / 1000 - 3, 0, 0});
         QCOMPARE(tray->icon.toolTip(), QString::fromUtf8("BRENX: A, handshake 3 s ago · ↓ 0 B ↑ 0 B"));
@@ -122,7 +122,7 @@ private:
 
     QAction* action(const QString& text) const
     {
-        for (QAction* candidate : tray->menu.actions()) {
+        for (QAction* candidate : tray->menu().actions()) {
             if (candidate->text() == text) {
                 return candidate;
             }

@@ -1,7 +1,7 @@
 #include "brenx/conf_manager.h"
 #include "brenx/message_box.h"
 #include "brenx/toggle_button.h"
-#include "brenx/tunnel_health.h"
+#include "brenx/core/tunnel_health.h"
 #include "support/fake_tunnel_client.h"
 #include "support/home_dir.h"
 #include "support/rows.h"
@@ -42,7 +42,7 @@ private Q_SLOTS:
         client = std::make_unique<FakeTunnelClient>();
         MessageBox::enable_test_answers(true);
         panel = std::make_unique<ConfManager>(*client);
-        panel->running_status.clock = [this] { return now_ms; };
+        panel->running_status().clock = [this] { return now_ms; };
         panel->show();
         now_ms = START_MS;
     }
@@ -151,7 +151,7 @@ private Q_SLOTS:
         QVERIFY(!status_shown("A.conf"));
         toggle("B.conf")->click();
         QVERIFY(client->watch.isNull());
-        QVERIFY(panel->running_status.config_name().isEmpty());
+        QVERIFY(panel->running_status().config_name().isEmpty());
     }
 
     void hiddenWindowIsNotRepaintedUntilShown()
@@ -180,7 +180,7 @@ private:
     // The row's status line; nothing when the row has none.
     QLabel* status_of(const QString& name) const
     {
-        return test_support::row_for(*panel, name)->findChild<QLabel*>("config_status");
+        return panel->row(name)->findChild<QLabel*>("config_status");
     }
 
     bool status_shown(const QString& name) const

@@ -1,7 +1,7 @@
 #include "brenx/busy_tunnel_client.h"
 #include "brenx/conf_manager.h"
-#include "brenx/data_folder.h"
-#include "brenx/diagnostics.h"
+#include "brenx/core/data_folder.h"
+#include "brenx/core/diagnostics.h"
 #include "brenx/message_box.h"
 #include "brenx/toggle_button.h"
 #include "support/fake_tunnel_client.h"
@@ -367,7 +367,7 @@ private Q_SLOTS:
                                    "Unable to load configuration from path"));
         QVERIFY(!toggle("A.conf")->isChecked());
         QCOMPARE(toggle("A.conf")->_bg_color, QString("#E93C42"));
-        QVERIFY(panel->running_status.config_name().isEmpty());
+        QVERIFY(panel->running_status().config_name().isEmpty());
     }
 
     // Off while starting, and B while A starts: the start is no longer waited for, its tunnel is stopped,
@@ -445,8 +445,8 @@ private:
     int switched_on() const
     {
         int count = 0;
-        for (const auto& entry : panel->config_buttons) {
-            count += ConfManager::switch_of(entry.second)->isChecked() ? 1 : 0;
+        for (const QString& name : panel->config_names()) {
+            count += panel->is_on(name) ? 1 : 0;
         }
         return count;
     }

@@ -91,7 +91,7 @@ ToggleButton* switch_for(const MainWindow& window, const QString& file_name)
 // The row's status line; empty while it has none.
 QString status_text(const MainWindow& window, const QString& file_name)
 {
-    const auto* status = test_support::row_for(*window.conf_manager, file_name)->findChild<QLabel*>("config_status");
+    const auto* status = window.conf_manager->row(file_name)->findChild<QLabel*>("config_status");
     return status == nullptr ? QString() : status->text();
 }
 
@@ -220,7 +220,7 @@ private Q_SLOTS:
         switch_for(window, "tunA.conf")->click();
         QVERIFY2(MessageBox::asked().isEmpty(), qPrintable(boxes()));
         QTRY_VERIFY_WITH_TIMEOUT(status_text(window, "tunA.conf").startsWith("handshake "), 10000);
-        QVERIFY(!window.conf_manager->running_status.server_silent());
+        QVERIFY(!window.conf_manager->running_status().server_silent());
     }
 
     void silentServerShowsTheWarning()

@@ -26,11 +26,7 @@ int main(int argc, char** argv)
     test_support::FakeTunnelClient client;
     brenx::MainWindow window(client);
     window.show();
-    for (const auto& [name, row] : window.conf_manager->config_buttons) {
-        if (name == "office2.conf") {
-            brenx::ConfManager::switch_of(row)->click();
-        }
-    }
+    window.conf_manager->click_switch("office2.conf");
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     client.watch->emit_sample({now - 7, 1363149, 266240});
     // Let the knob's animation end and the rows settle before the picture is taken.

@@ -3,7 +3,7 @@
 // Points the program's home folder at a fresh temporary folder with an empty data folder, so tests never
 // touch the real one.
 
-#include "brenx/data_folder.h"
+#include "brenx/core/data_folder.h"
 #include "support/home_folder.h"
 
 #include <QByteArray>

@@ -2,7 +2,7 @@
 
 #include "support/home_folder.h"
 
-#include "brenx/data_folder.h"
+#include "brenx/core/data_folder.h"
 
 #include <QDir>
 

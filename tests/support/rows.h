@@ -4,22 +4,25 @@
 
 #include "brenx/conf_manager.h"
 
-namespace test_support {
+#include <QScrollArea>
 
-inline QWidget* row_for(const brenx::ConfManager& panel, const QString& file_name)
-{
-    for (const auto& [name, row] : panel.config_buttons) {
-        if (name == file_name) {
-            return row;
-        }
-    }
-    return nullptr;
-}
+namespace test_support {
 
 inline brenx::ToggleButton* switch_for(const brenx::ConfManager& panel, const QString& file_name)
 {
-    QWidget* row = row_for(panel, file_name);
+    QWidget* row = panel.row(file_name);
     return row == nullptr ? nullptr : brenx::ConfManager::switch_of(row);
+}
+
+// The first row, as tests of a single configuration take it.
+inline QWidget* first_row(const brenx::ConfManager& panel)
+{
+    return panel.row(panel.config_names().value(0));
+}
+
+inline QScrollArea* scroll_area_of(const brenx::ConfManager& panel)
+{
+    return panel.findChild<QScrollArea*>("scroll_area");
 }
 
 } // namespace test_support

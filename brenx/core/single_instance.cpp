@@ -1,7 +1,7 @@
-#include "brenx/single_instance.h"
+#include "brenx/core/single_instance.h"
 
-#include "brenx/data_folder.h"
-#include "brenx/diagnostics.h"
+#include "brenx/core/data_folder.h"
+#include "brenx/core/diagnostics.h"
 
 #include <QCryptographicHash>
 #include <QLocalSocket>

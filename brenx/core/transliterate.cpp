@@ -1,4 +1,4 @@
-#include "brenx/transliterate.h"
+#include "brenx/core/transliterate.h"
 
 #include "brenx/platform/latin_ascii.h"
 

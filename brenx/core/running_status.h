@@ -3,7 +3,7 @@
 // The state of the tunnel that runs, kept from the samples its client takes while it runs. The panel
 // shows it under the running row and the tray icon shows it too.
 
-#include "brenx/tunnel_health.h"
+#include "brenx/core/tunnel_health.h"
 
 #include <QObject>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "brenx/data_folder.h"
+#include "brenx/core/data_folder.h"
 
 #include <QDir>
 

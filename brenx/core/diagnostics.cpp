@@ -1,7 +1,7 @@
-#include "brenx/diagnostics.h"
+#include "brenx/core/diagnostics.h"
 
-#include "brenx/data_folder.h"
-#include "brenx/platform/process.h"
+#include "brenx/core/data_folder.h"
+#include "brenx/core/hidden_keys.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "brenx/tunnel_health.h"
+#include "brenx/core/tunnel_health.h"
 
 namespace brenx {
 

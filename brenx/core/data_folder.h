@@ -2,6 +2,8 @@
 
 // The data folder that holds the configuration files, and the naming rules of those files.
 
+#include "brenx/platform/command_result.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,9 +18,8 @@ QString TMP_DIR();
 // can redirect it.
 QString home_folder();
 
-// Creates the data folder owner-only when it is missing. On failure returns false and puts the system's
-// reason into `error`.
-bool ensure_data_folder(QString* error);
+// Creates the data folder owner-only when it is missing. A failure's description is the system's reason.
+CommandResult ensure_data_folder();
 
 // A configuration file's name ends with ".conf", exactly (upper-case endings do not count).
 bool is_config_name(const QString& file_name);
@@ -26,9 +27,13 @@ bool is_config_name(const QString& file_name);
 // The tunnel's name: the file name without its last extension (home.conf gives home).
 QString base_name(const QString& file_name);
 
-// The configuration file names in the data folder, in natural order (home2 before home10). When the
-// folder cannot be listed, the list is empty and `error` (when given) holds the reason.
-QStringList list_config_names(QString* error = nullptr);
+struct ConfigListing {
+    CommandResult result; // a failure's description is the system's reason; the names are then empty
+    QStringList names;
+};
+
+// The configuration file names in the data folder, in natural order (home2 before home10).
+ConfigListing list_config_names();
 
 bool natural_less(const QString& a, const QString& b);
 

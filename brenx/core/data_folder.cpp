@@ -1,6 +1,6 @@
-#include "brenx/data_folder.h"
+#include "brenx/core/data_folder.h"
 
-#include "brenx/diagnostics.h"
+#include "brenx/core/diagnostics.h"
 #include "brenx/platform/private_folder.h"
 
 #include <QSet>
@@ -57,21 +57,20 @@ QString TMP_DIR()
     return home_folder() + "/.brenx/";
 }
 
-bool ensure_data_folder(QString* error)
+CommandResult ensure_data_folder()
 {
     namespace fs = std::filesystem;
     const fs::path folder = to_path(TMP_DIR());
     std::error_code ec;
     if (fs::is_directory(folder, ec)) {
-        return true;
+        return CommandResult::success();
     }
     fs::create_directories(folder, ec);
     if (ec) {
-        *error = error_text(ec);
-        return false;
+        return CommandResult::failure(error_text(ec));
     }
-    *error = make_folder_private(TMP_DIR());
-    return error->isEmpty();
+    const QString error = make_folder_private(TMP_DIR());
+    return error.isEmpty() ? CommandResult::success() : CommandResult::failure(error);
 }
 
 bool is_config_name(const QString& file_name)
@@ -85,7 +84,7 @@ QString base_name(const QString& file_name)
     return dot <= 0 ? file_name : file_name.left(dot);
 }
 
-QStringList list_config_names(QString* error)
+ConfigListing list_config_names()
 {
     QStringList names;
     std::error_code ec;
@@ -96,13 +95,10 @@ QStringList list_config_names(QString* error)
         }
     }
     if (ec) {
-        if (error != nullptr) {
-            *error = error_text(ec);
-        }
-        return {};
+        return {CommandResult::failure(error_text(ec)), {}};
     }
     std::sort(names.begin(), names.end(), natural_less);
-    return names;
+    return {CommandResult::success(), names};
 }
 
 bool natural_less(const QString& a, const QString& b)

@@ -1,6 +1,6 @@
-#include "brenx/running_status.h"
+#include "brenx/core/running_status.h"
 
-#include "brenx/data_folder.h"
+#include "brenx/core/data_folder.h"
 #include "brenx/platform/tunnel_client.h"
 
 #include <QDateTime>

@@ -1,0 +1,28 @@
+#pragma once
+
+// The checks a configuration passes before its tunnel is started, all of them before the running tunnel
+// is stopped, so that a refusal leaves that tunnel running.
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace brenx {
+
+// A usable configuration: an interface section with at least one attribute and an enabled peer. Given the
+// bytes read from `config_path`, so that a file is read once; why the model refused them goes to the
+// diagnostics.
+bool is_usable_configuration(const QString& config_path, const QByteArray& bytes);
+
+// What the user is told when a start is refused.
+struct Refusal {
+    QString title;
+    QString text;
+};
+
+// Every check that needs no client: the tunnel's name, reading the file, the validity rule and the
+// platform's own rules for a configuration. Nothing when the configuration file may start its tunnel.
+std::optional<Refusal> refusal_before_start(const QString& config_name);
+
+} // namespace brenx

@@ -3,6 +3,7 @@
 #include "brenx/toggle_button.h"
 #include "support/fake_tunnel_client.h"
 #include "support/home_dir.h"
+#include "support/panel_test.h"
 #include "support/rows.h"
 
 #include "brenx/core/data_folder.h"
@@ -33,21 +34,18 @@ QStringList row_labels(const ConfManager& panel)
 
 } // namespace
 
-class TestConfManager : public QObject {
+class TestConfManager : public test_support::PanelTest {
     Q_OBJECT
 
 private Q_SLOTS:
     void init()
     {
-        home = std::make_unique<HomeDir>();
-        client = std::make_unique<FakeTunnelClient>();
-        MessageBox::enable_test_answers(true);
+        set_up();
     }
 
     void cleanup()
     {
-        home.reset();
-        client.reset();
+        tear_down();
     }
 
     void listsConfigurationFilesWithTheirLabels()
@@ -83,10 +81,7 @@ private Q_SLOTS:
     void missingFolderGivesAnEmptyListAndADiagnostic()
     {
         QDir(TMP_DIR()).removeRecursively();
-        QStringList lines;
-        set_diagnostic_sink([&](const QString& line) { lines.append(line); });
         ConfManager panel(*client);
-        set_diagnostic_sink({});
         QVERIFY(panel.config_names().isEmpty());
         QCOMPARE(lines.size(), 1);
         QVERIFY(lines.first().startsWith("Cannot list the data folder " + TMP_DIR()));
@@ -147,10 +142,6 @@ private Q_SLOTS:
         QCOMPARE(test_support::scroll_area_of(panel)->verticalScrollBar()->width(), 12);
         QVERIFY(!test_support::scroll_area_of(panel)->horizontalScrollBar()->isVisible());
     }
-
-private:
-    std::unique_ptr<HomeDir> home;
-    std::unique_ptr<FakeTunnelClient> client;
 };
 
 QTEST_MAIN(TestConfManager)

@@ -10,6 +10,7 @@
 #include "brenx/toggle_button.h"
 #include "support/fake_tunnel_client.h"
 #include "support/home_dir.h"
+#include "support/panel_test.h"
 #include "support/rows.h"
 
 #include <QLabel>
@@ -69,25 +70,19 @@ void make_entry(Entry kind, const QByteArray& name)
 
 Q_DECLARE_METATYPE(Entry)
 
-class TestDataFolderFaults : public QObject {
+class TestDataFolderFaults : public test_support::PanelTest {
     Q_OBJECT
 
 private Q_SLOTS:
     void init()
     {
-        home = std::make_unique<HomeDir>();
+        set_up();
         home->write("A.conf", test_support::VALID_CONFIG);
-        client = std::make_unique<FakeTunnelClient>();
-        MessageBox::enable_test_answers(true);
-        lines.clear();
-        set_diagnostic_sink([this](const QString& line) { lines.append(line); });
     }
 
     void cleanup()
     {
-        set_diagnostic_sink({});
-        client.reset();
-        home.reset();
+        tear_down();
     }
 
     void badEntryNeitherHangsNorStopsTheRunningTunnel_data()
@@ -166,9 +161,6 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<HomeDir> home;
-    std::unique_ptr<FakeTunnelClient> client;
-    QStringList lines;
 };
 
 QTEST_MAIN(TestDataFolderFaults)

@@ -7,6 +7,7 @@
 #include "brenx/toggle_button.h"
 #include "support/fake_tunnel_client.h"
 #include "support/home_dir.h"
+#include "support/panel_test.h"
 #include "support/rows.h"
 
 #include <QDesktopServices>
@@ -33,24 +34,18 @@ public Q_SLOTS:
     void open(const QUrl& url) { opened.append(url); }
 };
 
-class TestMainWindow : public QObject {
+class TestMainWindow : public test_support::PanelTest {
     Q_OBJECT
 
 private Q_SLOTS:
     void init()
     {
-        home = std::make_unique<HomeDir>();
-        client = std::make_unique<FakeTunnelClient>();
-        MessageBox::enable_test_answers(true);
-        lines.clear();
-        set_diagnostic_sink([this](const QString& line) { lines.append(line); });
+        set_up();
     }
 
     void cleanup()
     {
-        set_diagnostic_sink({});
-        client.reset();
-        home.reset();
+        tear_down();
     }
 
     void isAFixedFramelessTranslucentWindow()
@@ -284,9 +279,6 @@ private:
         QApplication::sendEvent(target, &event);
     }
 
-    std::unique_ptr<HomeDir> home;
-    std::unique_ptr<FakeTunnelClient> client;
-    QStringList lines;
 };
 
 QTEST_MAIN(TestMainWindow)

@@ -6,6 +6,7 @@
 #include "brenx/tray.h"
 #include "support/fake_tunnel_client.h"
 #include "support/home_dir.h"
+#include "support/panel_test.h"
 #include "support/rows.h"
 
 #include <QTest>
@@ -17,17 +18,15 @@ using test_support::FakeTunnelClient;
 using test_support::HomeDir;
 
 // The tray's menu and look, tested on the objects themselves: offscreen has no system tray to show them.
-class TestTray : public QObject {
+class TestTray : public test_support::PanelTest {
     Q_OBJECT
 
 private Q_SLOTS:
     void init()
     {
-        home = std::make_unique<HomeDir>();
+        set_up();
         home->write("A.conf", test_support::VALID_CONFIG);
         home->write("B.conf", test_support::VALID_CONFIG);
-        client = std::make_unique<FakeTunnelClient>();
-        MessageBox::enable_test_answers(true);
         window = std::make_unique<MainWindow>(*client);
         window->show();
         tray = std::make_unique<Tray>(*window, *window->conf_manager);
@@ -38,8 +37,7 @@ private Q_SLOTS:
     {
         tray.reset();
         window.reset();
-        client.reset();
-        home.reset();
+        tear_down();
     }
 
     void menuListsTheConfigurationsWithTheRunningOneChecked()
@@ -135,8 +133,6 @@ private:
         return tray->icon.icon().pixmap(32).toImage() == tray_icon(look).pixmap(32).toImage();
     }
 
-    std::unique_ptr<HomeDir> home;
-    std::unique_ptr<FakeTunnelClient> client;
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<Tray> tray;
 };

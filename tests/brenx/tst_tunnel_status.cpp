@@ -4,6 +4,7 @@
 #include "brenx/core/tunnel_health.h"
 #include "support/fake_tunnel_client.h"
 #include "support/home_dir.h"
+#include "support/panel_test.h"
 #include "support/rows.h"
 
 #include <QLabel>
@@ -30,17 +31,15 @@ struct Sample {
 
 Q_DECLARE_METATYPE(QList<Sample>)
 
-class TestTunnelStatus : public QObject {
+class TestTunnelStatus : public test_support::PanelTest {
     Q_OBJECT
 
 private Q_SLOTS:
     void init()
     {
-        home = std::make_unique<HomeDir>();
+        set_up();
         home->write("A.conf", test_support::VALID_CONFIG);
         home->write("B.conf", test_support::VALID_CONFIG);
-        client = std::make_unique<FakeTunnelClient>();
-        MessageBox::enable_test_answers(true);
         panel = std::make_unique<ConfManager>(*client);
         panel->running_status().clock = [this] { return now_ms; };
         panel->show();
@@ -50,8 +49,7 @@ private Q_SLOTS:
     void cleanup()
     {
         panel.reset();
-        client.reset();
-        home.reset();
+        tear_down();
     }
 
     // The fake clock stands in for time: samples come every two seconds while a tunnel runs.
@@ -189,8 +187,6 @@ private:
         return status != nullptr && status->isVisible();
     }
 
-    std::unique_ptr<HomeDir> home;
-    std::unique_ptr<FakeTunnelClient> client;
     std::unique_ptr<ConfManager> panel;
     qint64 now_ms = START_MS;
 };

@@ -6,6 +6,7 @@
 #include "brenx/toggle_button.h"
 #include "support/fake_tunnel_client.h"
 #include "support/home_dir.h"
+#include "support/panel_test.h"
 #include "support/rows.h"
 
 #include <QTest>
@@ -18,31 +19,25 @@ using namespace brenx;
 using test_support::FakeTunnelClient;
 using test_support::HomeDir;
 
-class TestTunnelSwitching : public QObject {
+class TestTunnelSwitching : public test_support::PanelTest {
     Q_OBJECT
 
 private Q_SLOTS:
     void init()
     {
-        home = std::make_unique<HomeDir>();
+        set_up();
         home->write("A.conf", test_support::VALID_CONFIG);
         home->write("B.conf", test_support::VALID_CONFIG);
         home->write("bad.conf", "[Peer]\nPublicKey = p\n");
         home->write("nopeer.conf", "[Interface]\nPrivateKey = k\n\n#! [Peer]\n#! PublicKey = p\n");
         home->write("foo.conf", "[Foo]\nA = 1\n");
-        client = std::make_unique<FakeTunnelClient>();
-        MessageBox::enable_test_answers(true);
-        lines.clear();
-        set_diagnostic_sink([this](const QString& line) { lines.append(line); });
         panel = std::make_unique<ConfManager>(*client);
     }
 
     void cleanup()
     {
         panel.reset();
-        set_diagnostic_sink({});
-        client.reset();
-        home.reset();
+        tear_down();
     }
 
     void turningOnInstallsThatTunnel()
@@ -451,10 +446,7 @@ private:
         return count;
     }
 
-    std::unique_ptr<HomeDir> home;
-    std::unique_ptr<FakeTunnelClient> client;
     std::unique_ptr<ConfManager> panel;
-    QStringList lines;
 };
 
 QTEST_MAIN(TestTunnelSwitching)

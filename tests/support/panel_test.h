@@ -1,0 +1,43 @@
+#pragma once
+
+// What every panel and window test starts from: a fresh home folder with an empty data folder, the
+// recording fake client, message boxes answered by the test, and the diagnostic lines caught in `lines`.
+
+#include "brenx/core/diagnostics.h"
+#include "brenx/message_box.h"
+#include "support/fake_tunnel_client.h"
+#include "support/home_dir.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+
+namespace test_support {
+
+class PanelTest : public QObject {
+protected:
+    // From a test's init().
+    void set_up()
+    {
+        home = std::make_unique<HomeDir>();
+        client = std::make_unique<FakeTunnelClient>();
+        brenx::MessageBox::enable_test_answers(true);
+        lines.clear();
+        brenx::set_diagnostic_sink([this](const QString& line) { lines.append(line); });
+    }
+
+    // From a test's cleanup(), once its panel or window has gone.
+    void tear_down()
+    {
+        brenx::set_diagnostic_sink({});
+        client.reset();
+        home.reset();
+    }
+
+    std::unique_ptr<HomeDir> home;
+    std::unique_ptr<FakeTunnelClient> client;
+    QStringList lines;
+};
+
+} // namespace test_support

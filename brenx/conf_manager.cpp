@@ -8,6 +8,7 @@
 #include "brenx/eliding_label.h"
 #include "brenx/message_box.h"
 #include "brenx/own_running_tunnel.h"
+#include "brenx/palette.h"
 #include "brenx/pictures.h"
 #include "brenx/platform/start_watch.h"
 #include "brenx/platform/tunnel_client.h"
@@ -28,25 +29,33 @@ namespace brenx {
 
 namespace {
 
-const char* const PANEL_STYLE = R"(
-QWidget { background-color: #232526; color: white; }
+QString panel_style()
+{
+    return QString(R"(
+QWidget { background-color: %1; color: white; }
 QScrollArea { border: none; }
-QScrollBar:vertical { border: none; background: #2b2b2b; width: 12px; margin: 0px 0px 0px 0px; }
-QScrollBar::handle:vertical { background: #555; min-height: 20px; border-radius: 6px; }
+QScrollBar:vertical { border: none; background: %2; width: 12px; margin: 0px 0px 0px 0px; }
+QScrollBar::handle:vertical { background: %3; min-height: 20px; border-radius: 6px; }
 QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { background: none; height: 0px; }
 QScrollBar::sub-page:vertical, QScrollBar::add-page:vertical { background: none; }
-)";
+)")
+        .arg(palette::WINDOW, palette::SCROLL_TRACK, palette::SCROLL_HANDLE);
+}
 
 // The rows' look, given once for the whole list instead of a style sheet on every row widget (parsing a
 // sheet per widget made a long list slow to build). It sits on the scroll area, the rows' nearest
 // ancestor with a sheet, since the nearest sheet wins over farther ones whatever the selectors.
-const char* const LIST_STYLE = R"(
+QString list_style()
+{
+    return QString(R"(
 * { background-color: transparent; border: none; }
-#config_row, #config_row * { background-color: #323232; padding: 2px; border-radius: 5px; margin-bottom: 5px; }
+#config_row, #config_row * { background-color: %1; padding: 2px; border-radius: 5px; margin-bottom: 5px; }
 QLabel#config_label { color: white; font-size: 14px; padding-left: 10px; }
-QLabel#config_status { color: #9A9A9A; font-size: 9px; padding: 0px 0px 0px 4px; margin-bottom: 0px; }
+QLabel#config_status { color: %2; font-size: 9px; padding: 0px 0px 0px 4px; margin-bottom: 0px; }
 QToolButton#config_delete { background-color: transparent; }
-)";
+)")
+        .arg(palette::ROW, palette::MUTED_TEXT);
+}
 
 QPushButton* bottom_button(const QString& text, const QString& color, QWidget* parent)
 {
@@ -69,7 +78,7 @@ ConfManager::~ConfManager() = default;
 
 void ConfManager::initUI()
 {
-    setStyleSheet(PANEL_STYLE);
+    setStyleSheet(panel_style());
     layout = new QVBoxLayout(this);
     layout->setSpacing(5);
     layout->setContentsMargins(1, 1, 1, 1);
@@ -77,7 +86,7 @@ void ConfManager::initUI()
     auto* separator = new QFrame(this);
     separator->setFrameShape(QFrame::HLine);
     separator->setFrameShadow(QFrame::Sunken);
-    separator->setStyleSheet("color: #E93C42; background-color: #333333;");
+    separator->setStyleSheet("color: " + palette::ALERT + "; background-color: " + palette::LIST + ";");
     separator->setFixedHeight(2);
     layout->addWidget(separator);
 
@@ -90,11 +99,11 @@ void ConfManager::initUI()
     auto* scroll_container = new QWidget(this);
     auto* container_layout = new QVBoxLayout(scroll_container);
     container_layout->setContentsMargins(0, 0, 0, 0);
-    scroll_container->setStyleSheet("background-color: #333333; border-radius: 1px;");
+    scroll_container->setStyleSheet("background-color: " + palette::LIST + "; border-radius: 1px;");
     scroll_area = new QScrollArea(scroll_container);
     scroll_area->setObjectName("scroll_area");
     scroll_area->setWidgetResizable(true);
-    scroll_area->setStyleSheet(LIST_STYLE);
+    scroll_area->setStyleSheet(list_style());
     scroll_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_content = new QWidget();
     scroll_layout = new QVBoxLayout(scroll_content);
@@ -108,9 +117,9 @@ void ConfManager::initUI()
 
     auto* bottom = new QHBoxLayout();
     bottom->setSpacing(5);
-    add_button = bottom_button("New VPN", "#008853", this);
+    add_button = bottom_button("New VPN", palette::CONFIRM, this);
     add_button->setObjectName("add_button");
-    exit_button = bottom_button("Exit", "#E93C42", this);
+    exit_button = bottom_button("Exit", palette::ALERT, this);
     exit_button->setObjectName("exit_button");
     connect(add_button, &QPushButton::clicked, this, &ConfManager::open_downloader);
     connect(exit_button, &QPushButton::clicked, this, &ConfManager::close_app);
@@ -488,7 +497,7 @@ void ConfManager::show_running_status()
         }
         status->setText(text);
         // The error colour, without a box: the state may clear by itself with the next handshake.
-        status->setStyleSheet(silent ? "color: #E93C42;" : QString());
+        status->setStyleSheet(silent ? "color: " + palette::ALERT + ";" : QString());
     }
 }
 

@@ -3,6 +3,7 @@
 #include "brenx/core/data_folder.h"
 #include "brenx/input_blocker.h"
 #include "brenx/message_box.h"
+#include "brenx/palette.h"
 #include "brenx/platform/configuration_check.h"
 #include "brenx/platform/tunnel_name.h"
 #include "brenx/core/transliterate.h"
@@ -23,12 +24,16 @@ namespace brenx {
 
 namespace {
 
-const char* const WINDOW_STYLE = R"(
-QWidget { background-color: #232526; color: white; font-family: Arial; font-size: 12px; }
-QPushButton { background-color: #008853; color: white; font-weight: bold; padding: 5px; border-radius: 5px; }
-QLineEdit { background-color: #323232; color: white; padding: 5px; border-radius: 5px; }
+QString window_style()
+{
+    return QString(R"(
+QWidget { background-color: %1; color: white; font-family: Arial; font-size: 12px; }
+QPushButton { background-color: %2; color: white; font-weight: bold; padding: 5px; border-radius: 5px; }
+QLineEdit { background-color: %3; color: white; padding: 5px; border-radius: 5px; }
 QLabel { color: white; padding-bottom: 5px; }
-)";
+)")
+        .arg(palette::WINDOW, palette::CONFIRM, palette::ROW);
+}
 
 constexpr int MAX_NAME_LENGTH = 12;
 const char* const DOWNLOAD_SUFFIX = "brenx";
@@ -57,7 +62,7 @@ Downloader::Downloader(QWidget* parent) : QWidget(parent)
 
 void Downloader::initUI()
 {
-    setStyleSheet(WINDOW_STYLE);
+    setStyleSheet(window_style());
     url_input = new QLineEdit(this);
     name_input = new QLineEdit(this);
     name_input->setMaxLength(MAX_NAME_LENGTH);

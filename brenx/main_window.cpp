@@ -3,6 +3,7 @@
 #include "brenx/conf_manager.h"
 #include "brenx/core/own_tunnel_sweep.h"
 #include "brenx/message_box.h"
+#include "brenx/palette.h"
 #include "brenx/platform/session_end.h"
 #include "brenx/platform/tunnel_client.h"
 #include "brenx/title_bar.h"
@@ -20,7 +21,7 @@ MainWindow::MainWindow(TunnelClient& client, QWidget* parent) : QMainWindow(pare
     // The panel is built inside its styled parent: built elsewhere and moved in, every one of its
     // widgets would have its style worked out twice.
     auto* central = new QWidget(this);
-    central->setStyleSheet("QWidget { background-color: #232526; border-radius: 10px; color: white; }");
+    central->setStyleSheet("QWidget { background-color: " + palette::WINDOW + "; border-radius: 10px; color: white; }");
     conf_manager = new ConfManager(client_, central);
 
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);

@@ -1,6 +1,7 @@
 #include "brenx/title_bar.h"
 
 #include "brenx/message_box.h"
+#include "brenx/palette.h"
 #include "brenx/pictures.h"
 #include "brenx/product.h"
 
@@ -68,7 +69,7 @@ TitleBar::TitleBar(QWidget* parent) : QWidget(parent)
     layout->addWidget(close_button);
 
     setFixedHeight(40);
-    setStyleSheet("background-color: #232526;");
+    setStyleSheet("background-color: " + palette::WINDOW + ";");
 }
 
 QPushButton* TitleBar::round_button(const QString& picture, const QString& accessible_name)
@@ -76,8 +77,9 @@ QPushButton* TitleBar::round_button(const QString& picture, const QString& acces
     auto* button = new QPushButton(this);
     button->setFixedSize(16, 16);
     button->setIcon(picture_icon(picture));
-    button->setStyleSheet("QPushButton { background-color: #444; border-radius: 8px; border: 2px solid #444; }"
-                          "QPushButton:hover { background-color: #757575; }");
+    button->setStyleSheet(QString("QPushButton { background-color: %1; border-radius: 8px; border: 2px solid %1; }"
+                                  "QPushButton:hover { background-color: %2; }")
+                              .arg(palette::TITLE_BUTTON, palette::TITLE_BUTTON_HOVER));
     button->setAccessibleName(accessible_name);
     button->setToolTip(accessible_name);
     return button;

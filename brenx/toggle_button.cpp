@@ -38,7 +38,7 @@ void ToggleButton::set_checked_quietly(bool on)
 
 void ToggleButton::show_starting(bool starting)
 {
-    const QString color = !isChecked() ? _inactive_color : starting ? QString(STARTING_COLOR) : _active_color;
+    const QString color = !isChecked() ? _inactive_color : starting ? palette::STARTING : _active_color;
     if (_bg_color != color) {
         _bg_color = color;
         update();

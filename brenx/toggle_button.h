@@ -4,6 +4,8 @@
 // bouncing animation. Underneath it is a two-state check box, so it emits stateChanged on every change,
 // whether clicked or set from code; its own handler is connected first and runs before any owner's.
 
+#include "brenx/palette.h"
+
 #include <QCheckBox>
 #include <QEasingCurve>
 #include <QString>
@@ -17,21 +19,18 @@ class ToggleButton : public QCheckBox {
     Q_PROPERTY(int circle_position READ circle_position WRITE set_circle_position)
 
 public:
-    explicit ToggleButton(int width = 50, int height = 25, const QString& inactiveColor = "#E93C42",
-                          const QString& activeColor = "#0C88DA", const QString& circleColor = "#DDD",
+    explicit ToggleButton(int width = 50, int height = 25, const QString& inactiveColor = palette::ALERT,
+                          const QString& activeColor = palette::ACTIVE, const QString& circleColor = palette::KNOB,
                           QEasingCurve::Type animationCurve = QEasingCurve::OutBounce);
 
     int circle_position() const { return _circle_position; }
     void set_circle_position(int position);
 
-    // The track colours. The tunnel logic writes _bg_color directly (followed by update()); it has the
-    // last word until the next state change.
+    // The track colours; `_bg_color` is the one painted, set by every state change and by show_starting.
     const QString _inactive_color;
     const QString _active_color;
     const QString _circle_color;
     QString _bg_color;
-    // The track of a switch that is on while its tunnel is still coming up.
-    static constexpr const char* STARTING_COLOR = "#D8A31A";
 
     QPropertyAnimation* animation;
 
@@ -40,7 +39,7 @@ public:
     // state set otherwise stays unpublished and the next click would change nothing.
     void set_checked_quietly(bool on);
 
-    // Shows a switch that is on as starting (its own track colour) or as plainly on.
+    // Shows a switch that is on as starting (the palette's starting colour) or as plainly on.
     void show_starting(bool starting);
 
 public Q_SLOTS:

@@ -2,6 +2,7 @@
 
 #include "brenx/conf_manager.h"
 #include "brenx/core/data_folder.h"
+#include "brenx/palette.h"
 
 #include <QPainter>
 #include <QWidget>
@@ -15,9 +16,9 @@ QColor track_colour(TrayLook look)
     switch (look) {
     case TrayLook::idle:
     case TrayLook::silent:
-        return QColor("#E93C42");
+        return QColor(palette::ALERT);
     case TrayLook::running:
-        return QColor("#0C88DA");
+        return QColor(palette::ACTIVE);
     }
     return {};
 }
@@ -33,7 +34,7 @@ QIcon tray_icon(TrayLook look)
     painter.setPen(Qt::NoPen);
     painter.setBrush(track_colour(look));
     painter.drawRoundedRect(QRectF(1, 8, 30, 16), 8, 8);
-    painter.setBrush(QColor("#DDD"));
+    painter.setBrush(QColor(palette::KNOB));
     const qreal knob_x = look == TrayLook::idle ? 4 : 18;
     painter.drawEllipse(QRectF(knob_x, 11, 10, 10));
     return QIcon(pixmap);

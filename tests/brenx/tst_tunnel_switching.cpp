@@ -3,6 +3,7 @@
 #include "brenx/core/data_folder.h"
 #include "brenx/core/diagnostics.h"
 #include "brenx/message_box.h"
+#include "brenx/palette.h"
 #include "brenx/toggle_button.h"
 #include "support/fake_tunnel_client.h"
 #include "support/home_dir.h"
@@ -337,7 +338,7 @@ private Q_SLOTS:
         toggle("A.conf")->click();
         QCOMPARE(client->commands, QStringList{"install " + TMP_DIR() + "A.conf"});
         QVERIFY(toggle("A.conf")->isChecked());
-        QCOMPARE(toggle("A.conf")->_bg_color, QString(ToggleButton::STARTING_COLOR));
+        QCOMPARE(toggle("A.conf")->_bg_color, palette::STARTING);
         QCOMPARE(toggle("A.conf")->toolTip(), QString::fromUtf8("starting\u2026"));
         QVERIFY(client->watched.isEmpty());
 

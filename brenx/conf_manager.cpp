@@ -271,8 +271,8 @@ QWidget* ConfManager::build_row(const QString& config_name, bool on)
     delete_button->setIcon(picture_icon("kos.svg"));
     delete_button->setIconSize(QSize(15, 15));
     delete_button->setObjectName("config_delete");
-    delete_button->setAccessibleName("Delete " + tunnel);
-    delete_button->setToolTip(Qt::convertFromPlainText("Delete " + tunnel));
+    delete_button->setAccessibleName(texts::delete_tunnel(tunnel));
+    delete_button->setToolTip(Qt::convertFromPlainText(texts::delete_tunnel(tunnel)));
     connect(delete_button, &QToolButton::clicked, this, [this, config_name] { delete_config(config_name); });
 
     row_layout->addWidget(toggle);
@@ -305,7 +305,7 @@ void ConfManager::delete_config(const QString& config_name)
     // stop it any more, so a failed stop keeps the file.
     for (const auto& [name, button] : row_switches()) {
         if (name == config_name && button && button->isChecked()
-            && !stop_tunnel(config_name, button, texts::CLIENT_FAILURE, "The file " + config_name + " was not deleted.")) {
+            && !stop_tunnel(config_name, button, texts::CLIENT_FAILURE, texts::file_kept(config_name))) {
             return;
         }
     }

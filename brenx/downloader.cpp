@@ -1,6 +1,7 @@
 #include "brenx/downloader.h"
 
 #include "brenx/core/data_folder.h"
+#include "brenx/core/texts.h"
 #include "brenx/input_blocker.h"
 #include "brenx/message_box.h"
 #include "brenx/palette.h"
@@ -93,6 +94,11 @@ void Downloader::initUI()
     layout->addLayout(buttons);
     layout->addWidget(status_label);
 
+    url_input->setObjectName("url_input");
+    name_input->setObjectName("name_input");
+    download_button->setObjectName("download_button");
+    cancel_button->setObjectName("cancel_button");
+    status_label->setObjectName("status_label");
     setWindowTitle("Download Config");
     setFixedSize(400, 200);
 }
@@ -137,9 +143,7 @@ void Downloader::download_file()
     }
     // An error page answered with success, or an empty answer, must not replace a working configuration.
     if (const QString problem = configuration_problem(fetched.body); !problem.isEmpty()) {
-        status_label->setText(QString::fromUtf8("Chyba stahování: the answer is not a configuration this program "
-                                                "can use (")
-                              + problem + ")");
+        status_label->setText(QString::fromUtf8("Chyba stahování: ") + texts::not_a_configuration(problem));
         return;
     }
     store(target, fetched.body, replace);

@@ -21,12 +21,6 @@ class Downloader : public QWidget {
 public:
     explicit Downloader(QWidget* parent = nullptr);
 
-    QLineEdit* url_input = nullptr;
-    QLineEdit* name_input = nullptr;
-    QPushButton* download_button = nullptr;
-    QPushButton* cancel_button = nullptr; // enabled while a request runs
-    QLabel* status_label = nullptr;
-
     // Tests shorten the limits.
     void set_limits(DownloadLimits limits) { limits_ = limits; }
 
@@ -46,6 +40,13 @@ private:
     // Asks before an existing file is replaced; a No ends the download with its status.
     bool may_replace();
     bool write_target(const QString& target, const QByteArray& body, bool replace);
+
+    // Named after themselves, so that tests find them.
+    QLineEdit* url_input = nullptr;
+    QLineEdit* name_input = nullptr;
+    QPushButton* download_button = nullptr;
+    QPushButton* cancel_button = nullptr; // enabled while a request runs
+    QLabel* status_label = nullptr;
 
     QNetworkAccessManager network_;
     DownloadLimits limits_;

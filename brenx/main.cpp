@@ -1,6 +1,7 @@
 #include "brenx/busy_tunnel_client.h"
 #include "brenx/core/command_line.h"
 #include "brenx/core/data_folder.h"
+#include "brenx/core/texts.h"
 #include "brenx/main_window.h"
 #include "brenx/message_box.h"
 #include "brenx/platform/elevation.h"
@@ -19,7 +20,7 @@ int report_and_end(int argc, char** argv, const QString& text)
 {
     std::fprintf(stderr, "%s\n", qPrintable(text));
     QApplication app(argc, argv);
-    brenx::MessageBox::critical(nullptr, "Error", text);
+    brenx::MessageBox::critical(nullptr, brenx::texts::ERROR_TITLE, text);
     return 1;
 }
 
@@ -31,15 +32,13 @@ int main(int argc, char** argv)
     const bool is_restart = brenx::take_argument(argc, argv, brenx::ELEVATED_RESTART_ARGUMENT);
     brenx::answer_version_or_help(argc, argv);
     if (const brenx::CommandResult folder = brenx::ensure_data_folder(); !folder.ok) {
-        return report_and_end(argc, argv,
-                              "BRENX cannot create its data folder " + brenx::TMP_DIR() + ": " + folder.description);
+        return report_and_end(argc, argv, brenx::texts::no_data_folder(brenx::TMP_DIR(), folder.description));
     }
     switch (brenx::restart_elevated(is_restart)) {
     case brenx::Elevation::restarted:
         return 0;
     case brenx::Elevation::missing:
-        return report_and_end(argc, argv, "BRENX needs administrator rights to switch tunnels, and it was started "
-                                          "again without them.");
+        return report_and_end(argc, argv, brenx::texts::NO_ADMINISTRATOR_RIGHTS);
     case brenx::Elevation::sufficient:
         break;
     }

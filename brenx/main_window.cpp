@@ -2,6 +2,7 @@
 
 #include "brenx/conf_manager.h"
 #include "brenx/core/own_tunnel_sweep.h"
+#include "brenx/core/texts.h"
 #include "brenx/message_box.h"
 #include "brenx/palette.h"
 #include "brenx/platform/session_end.h"
@@ -66,7 +67,7 @@ void MainWindow::stop_vpn(const QString& vpn_name)
 void MainWindow::end_session()
 {
     if (conf_manager->any_switched_on()) {
-        hold_session_end(winId(), "Stopping the VPN tunnel");
+        hold_session_end(winId(), texts::STOPPING_AT_SESSION_END);
         conf_manager->end_session();
     }
 }
@@ -77,7 +78,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (!MessageBox::question(this, "Confirmation", "You really want to close the app and end the active VPN?")) {
+    if (!MessageBox::question(this, texts::CONFIRMATION_TITLE, "You really want to close the app and end the active VPN?")) {
         event->ignore();
         return;
     }

@@ -1,5 +1,6 @@
 #include "brenx/own_running_tunnel.h"
 
+#include "brenx/core/texts.h"
 #include "brenx/message_box.h"
 
 namespace brenx {
@@ -8,10 +9,8 @@ CommandResult install_offering_to_stop_own(QWidget* parent, TunnelClient& client
 {
     const CommandResult refused = client.install(config_path);
     if (refused.ok || refused.own_running_tunnel.isEmpty()
-        || !MessageBox::question(parent, "Confirmation",
-                                 "Your VPN tunnel " + refused.own_running_tunnel
-                                     + " is running, and only one of your tunnels can run at a time. Stop it and "
-                                       "start this one?")) {
+        || !MessageBox::question(parent, texts::CONFIRMATION_TITLE,
+                                 texts::stop_own_running_tunnel(refused.own_running_tunnel))) {
         return refused;
     }
     const CommandResult stopped = client.uninstall(refused.own_running_tunnel);

@@ -1,5 +1,6 @@
 #include "brenx/title_bar.h"
 
+#include "brenx/core/texts.h"
 #include "brenx/message_box.h"
 #include "brenx/palette.h"
 #include "brenx/pictures.h"
@@ -51,7 +52,7 @@ TitleBar::TitleBar(QWidget* parent) : QWidget(parent)
         "color: white; background-color: transparent; text-align: left; font-size: 14px; border: none;");
     title_button->setCursor(Qt::PointingHandCursor);
     title_button->setFixedHeight(30);
-    title_button->setToolTip("Double-click to open the website");
+    title_button->setToolTip(texts::OPEN_WEBSITE);
     title_button->installEventFilter(this);
 
     QPushButton* help_button = round_button("question.svg", "Contact");

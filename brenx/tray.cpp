@@ -2,6 +2,7 @@
 
 #include "brenx/conf_manager.h"
 #include "brenx/core/data_folder.h"
+#include "brenx/core/texts.h"
 #include "brenx/palette.h"
 
 #include <QPainter>
@@ -86,12 +87,11 @@ void Tray::show_state()
     const RunningStatus& status = panel_.running_status();
     if (status.config_name().isEmpty()) {
         icon.setIcon(tray_icon(TrayLook::idle));
-        icon.setToolTip("BRENX: no tunnel runs");
+        icon.setToolTip(texts::TRAY_IDLE);
         return;
     }
     icon.setIcon(tray_icon(status.server_silent() ? TrayLook::silent : TrayLook::running));
-    const QString text = status.text();
-    icon.setToolTip("BRENX: " + base_name(status.config_name()) + (text.isEmpty() ? QString() : ", " + text));
+    icon.setToolTip(texts::tray_running(base_name(status.config_name()), status.text()));
 }
 
 void Tray::show_window()

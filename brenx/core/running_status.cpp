@@ -1,5 +1,7 @@
 #include "brenx/core/running_status.h"
 
+#include "brenx/core/texts.h"
+
 #include "brenx/core/data_folder.h"
 #include "brenx/platform/tunnel_client.h"
 
@@ -60,7 +62,7 @@ void RunningStatus::stop()
 
 QString RunningStatus::text() const
 {
-    return starting_ ? QString::fromUtf8("starting\u2026") : health_.text(clock());
+    return starting_ ? texts::STARTING : health_.text(clock());
 }
 
 bool RunningStatus::server_silent() const

@@ -28,14 +28,13 @@ std::optional<Refusal> refusal_before_start(const QString& config_name)
 {
     const QString tunnel = base_name(config_name);
     if (!is_valid_tunnel_name(tunnel)) {
-        return Refusal{texts::ERROR_TITLE, "\"" + tunnel + "\" cannot be a tunnel's name ("
-                                               + QString::fromUtf8(tunnel::NAME_RULE.data()) + "). Rename the file "
-                                               + config_name + "."};
+        return Refusal{texts::ERROR_TITLE,
+                       texts::not_a_tunnel_name(tunnel, QString::fromUtf8(tunnel::NAME_RULE.data()), config_name)};
     }
     const QString config_path = TMP_DIR() + config_name;
     const ConfigurationFile file = read_configuration_file(config_path);
     if (!file.error.isEmpty()) {
-        return Refusal{texts::ERROR_TITLE, "The configuration file " + config_name + " cannot be read: " + file.error + "."};
+        return Refusal{texts::ERROR_TITLE, texts::unreadable_configuration(config_name, file.error)};
     }
     if (!is_usable_configuration(config_path, file.bytes)) {
         return Refusal{texts::CHYBA_TITLE, QString::fromUtf8("Konfigurační soubor není validní.")};

@@ -1,7 +1,8 @@
 #pragma once
 
-// The texts a user sees that the program adds to the fixed ones, in one place so that they read as one
-// language with the text they extend: Czech after a Czech headline, English after an English one.
+// The texts a user sees that the program adds to its fixed ones, in one place, each reading as one
+// language with the message it extends: Czech after a Czech headline, English after an English one.
+// Where a text quotes a system's or a client's description, that description stays as it was given.
 
 #include <QString>
 
@@ -10,9 +11,59 @@ namespace brenx::texts {
 // Box titles: Czech messages go under "Chyba", English ones under "Error".
 inline const QString CHYBA_TITLE = QStringLiteral("Chyba");
 inline const QString ERROR_TITLE = QStringLiteral("Error");
+inline const QString CONFIRMATION_TITLE = QStringLiteral("Confirmation");
 
-// The headline of a failed client command, followed by the client's description (which says whether a
-// start or a stop failed).
+// The headline of a failed client command, followed by the client's description, which says whether a
+// start or a stop failed.
 inline const QString CLIENT_FAILURE = QString::fromUtf8("Nelze spustit VPN: ");
+
+// Starting a tunnel.
+inline QString not_a_tunnel_name(const QString& tunnel, const QString& rule, const QString& config_name)
+{
+    return "\"" + tunnel + "\" cannot be a tunnel's name (" + rule + "). Rename the file " + config_name + ".";
+}
+inline QString unreadable_configuration(const QString& config_name, const QString& reason)
+{
+    return "The configuration file " + config_name + " cannot be read: " + reason + ".";
+}
+inline QString stop_own_running_tunnel(const QString& tunnel)
+{
+    return "Your VPN tunnel " + tunnel + " is running, and only one of your tunnels can run at a time. Stop it and "
+                                         "start this one?";
+}
+inline const QString STARTING = QString::fromUtf8("starting\u2026");
+
+// Deleting a configuration whose tunnel could not be stopped; follows the client's failure.
+inline QString file_kept(const QString& config_name)
+{
+    return QString::fromUtf8("Soubor ") + config_name + QString::fromUtf8(" nebyl smazán.");
+}
+
+// A download whose answer cannot start a tunnel; follows "Chyba stahování: ".
+inline QString not_a_configuration(const QString& problem)
+{
+    return QString::fromUtf8("odpověď není konfigurace, kterou lze použít (") + problem + ")";
+}
+
+// Rows, title bar and tray.
+inline QString delete_tunnel(const QString& tunnel)
+{
+    return "Delete " + tunnel;
+}
+inline const QString OPEN_WEBSITE = QStringLiteral("Double-click to open the website");
+inline const QString TRAY_IDLE = QStringLiteral("BRENX: no tunnel runs");
+inline QString tray_running(const QString& tunnel, const QString& status)
+{
+    return "BRENX: " + tunnel + (status.isEmpty() ? QString() : ", " + status);
+}
+
+// The program's start and the session's end.
+inline QString no_data_folder(const QString& folder, const QString& reason)
+{
+    return "BRENX cannot create its data folder " + folder + ": " + reason;
+}
+inline const QString NO_ADMINISTRATOR_RIGHTS =
+    QStringLiteral("BRENX needs administrator rights to switch tunnels, and it was started again without them.");
+inline const QString STOPPING_AT_SESSION_END = QStringLiteral("Stopping the VPN tunnel");
 
 } // namespace brenx::texts

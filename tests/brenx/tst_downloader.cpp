@@ -3,6 +3,7 @@
 #include "brenx/downloader.h"
 #include "brenx/message_box.h"
 #include "support/fake_tunnel_client.h"
+#include "support/downloader_fields.h"
 #include "support/home_dir.h"
 #include "support/test_certificates.h"
 #include "support/test_http_server.h"
@@ -106,9 +107,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, typed);
         QFETCH(QString, kept);
-        downloader->name_input->setText(typed);
-        QCOMPARE(downloader->name_input->text(), kept);
-        QCOMPARE(downloader->name_input->cursorPosition(), kept.size());
+        test_support::name_input(*downloader)->setText(typed);
+        QCOMPARE(test_support::name_input(*downloader)->text(), kept);
+        QCOMPARE(test_support::name_input(*downloader)->cursorPosition(), kept.size());
     }
 
     void checksTheNameBeforeTheUrl_data()
@@ -125,10 +126,10 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QString, url);
         QFETCH(QString, message);
-        downloader->name_input->setText(name);
-        downloader->url_input->setText(url);
-        downloader->download_button->click();
-        QCOMPARE(downloader->status_label->text(), message);
+        test_support::name_input(*downloader)->setText(name);
+        test_support::url_input(*downloader)->setText(url);
+        test_support::download_button(*downloader)->click();
+        QCOMPARE(test_support::status_label(*downloader)->text(), message);
         QCOMPARE(server->requests, 0);
     }
 
@@ -140,7 +141,7 @@ private Q_SLOTS:
         QCOMPARE(MessageBox::asked().size(), 1);
         QCOMPARE(MessageBox::asked().first().title, QString::fromUtf8("Přepsat soubor"));
         QCOMPARE(MessageBox::asked().first().text, QString::fromUtf8("Soubor již existuje. Přejete si ho přepsat?"));
-        QCOMPARE(downloader->status_label->text(), QString::fromUtf8("Stahování bylo zrušeno uživatelem."));
+        QCOMPARE(test_support::status_label(*downloader)->text(), QString::fromUtf8("Stahování bylo zrušeno uživatelem."));
         QCOMPARE(server->requests, 0);
         QCOMPARE(read_all(home->config("home.conf")), QByteArray("old"));
     }
@@ -174,7 +175,7 @@ private Q_SLOTS:
         QCOMPARE(MessageBox::asked().size(), 1);
         QCOMPARE(MessageBox::asked().first().title, QString::fromUtf8("Přepsat soubor"));
         QCOMPARE(read_all(home->config("home.conf")), replace ? CONFIG_BYTES : QByteArray("other"));
-        QCOMPARE(downloader->status_label->text(), replace ? "Soubor byl uložen: " + home->config("home.conf")
+        QCOMPARE(test_support::status_label(*downloader)->text(), replace ? "Soubor byl uložen: " + home->config("home.conf")
                                                            : QString::fromUtf8("Stahování bylo zrušeno uživatelem."));
         QCOMPARE(QDir(TMP_DIR()).entryList(QDir::Files | QDir::Hidden), QStringList{"home.conf"});
     }
@@ -212,12 +213,12 @@ private Q_SLOTS:
         QSignalSpy downloaded(&window, &Downloader::downloaded);
         panel.open_downloader();
         QVERIFY(window.isVisible());
-        window.name_input->setText("home");
-        window.url_input->setText(server->base() + "/ok");
-        window.download_button->click();
+        test_support::name_input(window)->setText("home");
+        test_support::url_input(window)->setText(server->base() + "/ok");
+        test_support::download_button(window)->click();
 
         const QString target = home->config("home.conf");
-        QCOMPARE(window.status_label->text(), "Soubor byl uložen: " + target);
+        QCOMPARE(test_support::status_label(window)->text(), "Soubor byl uložen: " + target);
         QCOMPARE(read_all(target), CONFIG_BYTES);
         QCOMPARE(file_mode(target), 0600u);
         QCOMPARE(downloaded.count(), 1);
@@ -225,9 +226,9 @@ private Q_SLOTS:
         QVERIFY(!window.isVisible());
 
         panel.open_downloader();
-        QCOMPARE(window.name_input->text(), QString("home"));
-        QCOMPARE(window.url_input->text(), server->base() + "/ok");
-        QCOMPARE(window.status_label->text(), "Soubor byl uložen: " + target);
+        QCOMPARE(test_support::name_input(window)->text(), QString("home"));
+        QCOMPARE(test_support::url_input(window)->text(), server->base() + "/ok");
+        QCOMPARE(test_support::status_label(window)->text(), "Soubor byl uložen: " + target);
         QVERIFY(client.commands.isEmpty());
     }
 
@@ -267,8 +268,8 @@ private Q_SLOTS:
         download("home", url);
         expect_download_failure(reason);
         QCOMPARE(server->requests, requests);
-        QCOMPARE(downloader->name_input->text(), QString("home"));
-        QCOMPARE(downloader->url_input->text(), url);
+        QCOMPARE(test_support::name_input(*downloader)->text(), QString("home"));
+        QCOMPARE(test_support::url_input(*downloader)->text(), url);
     }
 
     // The limits a request gets unless told otherwise (the tests above shorten the two times).
@@ -287,7 +288,7 @@ private Q_SLOTS:
         server->routes["/limitbrenx"] = Route{200, body, {}, false};
         download("home", server->base() + "/limit");
         const QString target = home->config("home.conf");
-        QCOMPARE(downloader->status_label->text(), "Soubor byl uložen: " + target);
+        QCOMPARE(test_support::status_label(*downloader)->text(), "Soubor byl uložen: " + target);
         QCOMPARE(read_all(target), body);
         QCOMPARE(server->requests, 1);
     }
@@ -356,9 +357,8 @@ private Q_SLOTS:
         }
         server->routes["/pagebrenx"] = Route{200, body, {}, false};
         download("home", server->base() + "/page");
-        const QString text = downloader->status_label->text();
-        QVERIFY2(text.startsWith(QString::fromUtf8("Chyba stahování: the answer is not a configuration this program "
-                                                   "can use (")),
+        const QString text = test_support::status_label(*downloader)->text();
+        QVERIFY2(text.startsWith(QString::fromUtf8("Chyba stahování: odpověď není konfigurace, kterou lze použít (")),
                  qPrintable(text));
         if (existing) {
             QCOMPARE(read_all(home->config("home.conf")), CONFIG_BYTES);
@@ -380,7 +380,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         download(name, server->base() + "/ok");
-        QCOMPARE(downloader->status_label->text(), name_message());
+        QCOMPARE(test_support::status_label(*downloader)->text(), name_message());
         QCOMPARE(server->requests, 0);
     }
 
@@ -388,11 +388,11 @@ private Q_SLOTS:
     void errorTextsNeverShowTheAddress()
     {
         download("home", server->base() + "/token-SECRET42/missing");
-        QCOMPARE(downloader->status_label->text(),
+        QCOMPARE(test_support::status_label(*downloader)->text(),
                  QString::fromUtf8("Chyba stahování: Error transferring the address - server replied: Not Found"));
         server->close();
         download("home", server->base() + "/token-SECRET42/ok");
-        QCOMPARE(downloader->status_label->text(), QString::fromUtf8("Chyba stahování: Connection refused"));
+        QCOMPARE(test_support::status_label(*downloader)->text(), QString::fromUtf8("Chyba stahování: Connection refused"));
     }
 
     void noCookieIsKeptBetweenDownloads()
@@ -410,13 +410,13 @@ private Q_SLOTS:
         server->routes["/silentbrenx"] = Route{200, {}, {}, true};
         downloader->show();
         QTimer::singleShot(300, downloader.get(), [this] {
-            QTest::mouseClick(downloader->download_button, Qt::LeftButton);
-            QTest::mouseClick(downloader->cancel_button, Qt::LeftButton);
+            QTest::mouseClick(test_support::download_button(*downloader), Qt::LeftButton);
+            QTest::mouseClick(test_support::cancel_button(*downloader), Qt::LeftButton);
         });
         download("home", server->base() + "/silent");
-        QCOMPARE(downloader->status_label->text(), QString::fromUtf8("Stahování bylo zrušeno uživatelem."));
+        QCOMPARE(test_support::status_label(*downloader)->text(), QString::fromUtf8("Stahování bylo zrušeno uživatelem."));
         QCOMPARE(server->requests, 1);
-        QVERIFY(!downloader->cancel_button->isEnabled());
+        QVERIFY(!test_support::cancel_button(*downloader)->isEnabled());
         QCOMPARE(QDir(TMP_DIR()).entryList(QDir::Files | QDir::Hidden), QStringList{});
     }
 
@@ -434,8 +434,8 @@ private Q_SLOTS:
         ::setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, previous);
 
-        QVERIFY2(downloader->status_label->text().startsWith(QString::fromUtf8("Chyba při ukládání souboru: ")),
-                 qPrintable(downloader->status_label->text()));
+        QVERIFY2(test_support::status_label(*downloader)->text().startsWith(QString::fromUtf8("Chyba při ukládání souboru: ")),
+                 qPrintable(test_support::status_label(*downloader)->text()));
         QCOMPARE(read_all(home->config("home.conf")), QByteArray("old"));
         QCOMPARE(QDir(TMP_DIR()).entryList(QDir::Files | QDir::Hidden), QStringList{"home.conf"});
     }
@@ -452,14 +452,14 @@ private Q_SLOTS:
 private:
     void download(const QString& name, const QString& url)
     {
-        downloader->name_input->setText(name);
-        downloader->url_input->setText(url);
-        downloader->download_button->click();
+        test_support::name_input(*downloader)->setText(name);
+        test_support::url_input(*downloader)->setText(url);
+        test_support::download_button(*downloader)->click();
     }
 
     void expect_download_failure(const QString& reason)
     {
-        const QString text = downloader->status_label->text();
+        const QString text = test_support::status_label(*downloader)->text();
         QVERIFY2(text.startsWith(QString::fromUtf8("Chyba stahování: ")), qPrintable(text));
         QVERIFY2(text.size() > QString::fromUtf8("Chyba stahování: ").size(), qPrintable(text));
         QVERIFY2(text.contains(reason), qPrintable(text));

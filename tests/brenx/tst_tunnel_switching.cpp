@@ -287,7 +287,7 @@ private Q_SLOTS:
         QCOMPARE(MessageBox::asked().size(), stop_fails ? 2 : 1);
         if (stop_fails) {
             QCOMPARE(MessageBox::asked().at(1).text,
-                     QString::fromUtf8("Nelze spustit VPN: fake failure of uninstall A\nThe file A.conf was not deleted."));
+                     QString::fromUtf8("Nelze spustit VPN: fake failure of uninstall A\nSoubor A.conf nebyl smazán."));
             QVERIFY(toggle("A.conf")->isChecked());
         } else {
             QVERIFY(toggle("A.conf") == nullptr);

@@ -10,6 +10,7 @@
 #include "brenx/platform/tunnel_client.h"
 #include "brenx/platform/tunnel_helper_linux.h"
 #include "brenx/toggle_button.h"
+#include "support/downloader_fields.h"
 #include "support/rows.h"
 #include "support/test_certificates.h"
 #include "support/test_http_server.h"
@@ -295,10 +296,10 @@ private Q_SLOTS:
             MessageBox::set_next_answer(MessageBox::Answer::Yes);
             window.conf_manager->delete_config("kept.conf");
             Downloader& downloader = window.conf_manager->downloader();
-            downloader.name_input->setText("added");
-            downloader.url_input->setText(server.base() + "/ok");
-            downloader.download_button->click();
-            download_status = downloader.status_label->text();
+            test_support::name_input(downloader)->setText("added");
+            test_support::url_input(downloader)->setText(server.base() + "/ok");
+            test_support::download_button(downloader)->click();
+            download_status = test_support::status_label(downloader)->text();
         }
         qputenv("HOME", home);
 

@@ -42,9 +42,9 @@ QScrollBar::sub-page:vertical, QScrollBar::add-page:vertical { background: none;
         .arg(palette::WINDOW, palette::SCROLL_TRACK, palette::SCROLL_HANDLE);
 }
 
-// The rows' look, given once for the whole list instead of a style sheet on every row widget (parsing a
-// sheet per widget made a long list slow to build). It sits on the scroll area, the rows' nearest
-// ancestor with a sheet, since the nearest sheet wins over farther ones whatever the selectors.
+// The rows' look, given once for the whole list rather than as a sheet on every row widget, which would
+// be parsed for each row. It sits on the scroll area, the rows' nearest ancestor with a sheet, since the
+// nearest sheet wins over farther ones whatever the selectors.
 QString list_style()
 {
     return QString(R"(

@@ -34,8 +34,8 @@ public:
     explicit ConfManager(TunnelClient& client, QWidget* parent = nullptr);
     ~ConfManager() override;
 
-    // The download window: made at the first "New VPN" rather than at start (its fonts alone cost a third
-    // of the start-up), then the same window every time, keeping its fields and status.
+    // The download window: made at the first "New VPN", which keeps its fonts and network out of the
+    // start, then the same window every time, keeping its fields and status.
     Downloader& downloader();
     // The tunnel that runs and what its client says of it, shown under its row.
     RunningStatus& running_status() { return running_status_; }

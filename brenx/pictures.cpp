@@ -8,8 +8,8 @@
 
 namespace brenx {
 
-// Each picture is read once and shared (a QIcon is shared data): every row shows the same bin, and an
-// SVG parsed for each row made a long list slow to build and heavy to keep.
+// Each picture is read once and shared (a QIcon is shared data): every row shows the same bin, parsed
+// once however long the list.
 QIcon picture_icon(const QString& name)
 {
     static QHash<QString, QIcon> loaded;

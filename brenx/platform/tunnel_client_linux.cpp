@@ -47,7 +47,8 @@ public:
         return StartWatch::finished_with(CommandResult::success());
     }
 
-    // A tunnel that is not there is stopped already: no password is asked for nothing.
+    // A tunnel that is not there is stopped already: no password is asked for nothing. A failure says it
+    // was the stop, since the box it ends up in says the same words for starts and stops.
     CommandResult uninstall(const QString& tunnel_name) override
     {
         if (!is_valid_tunnel_name(tunnel_name)) {
@@ -56,7 +57,11 @@ public:
         if (!interface_exists(tunnel_name)) {
             return CommandResult::success();
         }
-        return helper_.call({"down", tunnel_name});
+        CommandResult stopped = helper_.call({"down", tunnel_name});
+        if (!stopped.ok) {
+            stopped.description = "stopping " + tunnel_name + " failed: " + stopped.description;
+        }
+        return stopped;
     }
 
     // Awaited all the same: pkexec refuses to act for a caller that has gone, and a session's end on

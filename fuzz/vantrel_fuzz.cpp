@@ -103,12 +103,6 @@ std::optional<Parsed> parsed(Vantrel& model)
     }
 }
 
-bool is_special_name(const std::string& name)
-{
-    return name == Vantrel::SECTION_DISABLED || name == Vantrel::SECTION_FIRSTLINE
-           || name == Vantrel::SECTION_LASTLINE || name == Vantrel::SECTION_RAW;
-}
-
 std::string_view trimmed(std::string_view text)
 {
     const std::string_view blanks = " \t\n\r\v\f";
@@ -193,7 +187,7 @@ std::vector<std::string> lines_only_in(const std::vector<std::string>& from, con
 void check_added_attr(const std::vector<std::string>& before, const std::vector<std::string>& after,
                       const std::string& attr, const Item& value)
 {
-    if (is_special_name(attr)) {
+    if (Vantrel::is_detail_name(attr)) {
         return;
     }
     const std::vector<std::string> removed = lines_only_in(before, after);

@@ -5,13 +5,13 @@
 // used after the lines changed behind the model's back; or when a written file does not read back as
 // the lines it was written from.
 
+#include "fuzz/check.h"
 #include "vantrel/vantrel.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
@@ -20,6 +20,7 @@
 
 namespace {
 
+using fuzz::check;
 using vantrel::Item;
 using vantrel::Items;
 using vantrel::PeerKey;
@@ -32,14 +33,6 @@ const std::string& work_file()
 {
     static const std::string path = "/dev/shm/vantrel-fuzz-" + std::to_string(::getpid()) + ".conf";
     return path;
-}
-
-void check(bool condition, const char* what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "breach: %s\n", what);
-        std::abort();
-    }
 }
 
 Item some_item(FuzzedDataProvider& in)

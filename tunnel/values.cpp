@@ -48,7 +48,8 @@ std::optional<int> ipv6_groups(std::string_view run, bool may_end_in_ipv4)
 bool is_domain_label(std::string_view label)
 {
     return !label.empty() && label.size() <= 63 && label.front() != '-' && label.back() != '-'
-           && std::all_of(label.begin(), label.end(), [](char c) { return is_ascii_letter(c) || is_ascii_digit(c) || c == '-'; });
+           && std::all_of(label.begin(), label.end(),
+                          [](char c) { return is_ascii_letter(c) || is_ascii_digit(c) || c == '-'; });
 }
 
 bool is_port(std::string_view text)

@@ -197,8 +197,8 @@ const ClientSetting* find_setting(const std::array<ClientSetting, N>& settings, 
 
 std::string unknown_setting(std::string_view name, std::string_view section)
 {
-    return (is_plain_word(name) ? std::string(name) : std::string("a setting")) + " is not a setting the WireGuard client knows in ["
-           + std::string(section) + "]";
+    return (is_plain_word(name) ? std::string(name) : std::string("a setting"))
+           + " is not a setting the WireGuard client knows in [" + std::string(section) + "]";
 }
 
 [[noreturn]] void refuse(std::size_t line, const std::string& reason)

@@ -51,7 +51,8 @@ LineClass class_at(const std::vector<std::string>& lines, Integer index)
 
 [[noreturn]] void throw_stale_views()
 {
-    throw ValueError(ValueError::Kind::stale_views, "The lines changed after they were parsed, without invalidate_data");
+    throw ValueError(ValueError::Kind::stale_views,
+                     "The lines changed after they were parsed, without invalidate_data");
 }
 
 // The header of the section whose range is first..last: the one header line in it.

@@ -14,7 +14,8 @@ namespace {
 void require_single_line(std::string_view text)
 {
     if (text.find_first_of("\r\n") != std::string_view::npos) {
-        throw ValueError(ValueError::Kind::reads_differently, "A line break is not allowed in a written name, value or comment");
+        throw ValueError(ValueError::Kind::reads_differently,
+                         "A line break is not allowed in a written name, value or comment");
     }
 }
 

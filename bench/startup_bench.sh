@@ -8,8 +8,7 @@ build=$(cd "$1" && pwd)
 runs=${2:-7}
 home=$(mktemp -d) # also the runtime folder: owner-only
 trap 'rm -rf "$home"' EXIT
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+source "$(dirname "$0")/../scripts/lib.sh"
 
 # One start: prints "MILLISECONDS KIB".
 start_once() {

@@ -7,6 +7,7 @@ set -uo pipefail
 build=$(cd "$1" && pwd)
 runs=${2:-9}
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/lib.sh"
 cache=$build/CMakeCache.txt
 setting() { sed -n "s/^$1:[A-Z]*=//p" "$cache"; }
 action=$(setting BRENX_POLKIT_ACTION)
@@ -40,8 +41,6 @@ CONF
 chown -R "$user:" "$work/home/.brenx"
 cp "$work/home/.brenx/bench.conf" "$work/bench.conf"
 chmod 600 "$work/bench.conf"
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 by_hand=()
 for _ in $(seq "$runs"); do

@@ -7,6 +7,7 @@
 set -euo pipefail
 runs=${1:-7}
 cd "$(dirname "$0")/.."
+source scripts/lib.sh
 source scripts/wine-session.sh
 build=$PWD/build/windows
 scripts/windows-build.sh >/dev/null
@@ -50,8 +51,6 @@ time_to_window() {
     kill "$watch_PID" "$pid" 2>/dev/null || true
     wait "$watch_PID" "$pid" 2>/dev/null || true
 }
-
-median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
 for program in empty_window.exe brenx.exe; do
     time_to_window "$program" >/dev/null # the first start fills the caches

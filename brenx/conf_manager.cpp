@@ -12,6 +12,7 @@
 #include "brenx/pictures.h"
 #include "brenx/platform/start_watch.h"
 #include "brenx/platform/tunnel_client.h"
+#include "brenx/product.h"
 #include "brenx/toggle_button.h"
 
 #include <QFile>
@@ -130,7 +131,7 @@ void ConfManager::initUI()
     bottom->addStretch();
     layout->addLayout(bottom);
 
-    auto* version = new QLabel("BRENX v 2.002", this);
+    auto* version = new QLabel("BRENX v " + QString::fromUtf8(product::VERSION), this);
     version->setAlignment(Qt::AlignCenter);
     version->setStyleSheet("color: white; font-size: 10px; ");
     layout->addWidget(version);

@@ -7,6 +7,7 @@
 #include "brenx/palette.h"
 #include "brenx/platform/session_end.h"
 #include "brenx/platform/tunnel_client.h"
+#include "brenx/product.h"
 #include "brenx/title_bar.h"
 #include "brenx/tray.h"
 
@@ -27,7 +28,7 @@ MainWindow::MainWindow(TunnelClient& client, QWidget* parent) : QMainWindow(pare
 
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
-    setWindowTitle("BRENX v2.002");
+    setWindowTitle("BRENX v" + QString::fromUtf8(product::VERSION));
 
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -3,24 +3,16 @@
 // checked settings, or that holds a setting outside the allow-list. Only the rules' and the model's own
 // errors count as a refusal: any other exception escapes and is reported as a crash.
 
+#include "fuzz/check.h"
 #include "tunnel/rules.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <set>
 #include <string>
 
 namespace {
 
+using fuzz::check;
 using namespace brenx::tunnel;
-
-void check(bool condition, const char* what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "breach: %s\n", what);
-        std::abort();
-    }
-}
 
 const std::set<std::string> ALLOWED{"PrivateKey", "Address",   "DNS",          "MTU",
                                     "ListenPort", "PublicKey", "PresharedKey", "AllowedIPs",

@@ -5,13 +5,13 @@
 // used after the lines changed behind the model's back; or when a written file does not read back as
 // the lines it was written from.
 
+#include "fuzz/check.h"
 #include "vantrel/vantrel.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
@@ -20,6 +20,7 @@
 
 namespace {
 
+using fuzz::check;
 using vantrel::Item;
 using vantrel::Items;
 using vantrel::PeerKey;
@@ -32,14 +33,6 @@ const std::string& work_file()
 {
     static const std::string path = "/dev/shm/vantrel-fuzz-" + std::to_string(::getpid()) + ".conf";
     return path;
-}
-
-void check(bool condition, const char* what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "breach: %s\n", what);
-        std::abort();
-    }
 }
 
 Item some_item(FuzzedDataProvider& in)
@@ -101,12 +94,6 @@ std::optional<Parsed> parsed(Vantrel& model)
     } catch (const vantrel::ValueError&) {
         return std::nullopt;
     }
-}
-
-bool is_special_name(const std::string& name)
-{
-    return name == Vantrel::SECTION_DISABLED || name == Vantrel::SECTION_FIRSTLINE
-           || name == Vantrel::SECTION_LASTLINE || name == Vantrel::SECTION_RAW;
 }
 
 std::string_view trimmed(std::string_view text)
@@ -193,7 +180,7 @@ std::vector<std::string> lines_only_in(const std::vector<std::string>& from, con
 void check_added_attr(const std::vector<std::string>& before, const std::vector<std::string>& after,
                       const std::string& attr, const Item& value)
 {
-    if (is_special_name(attr)) {
+    if (Vantrel::is_detail_name(attr)) {
         return;
     }
     const std::vector<std::string> removed = lines_only_in(before, after);

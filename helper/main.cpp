@@ -18,11 +18,11 @@
 #include "helper/tools.h"
 #include "helper/tunnel_records.h"
 #include "tunnel/name.h"
+#include "tunnel/number.h"
 #include "tunnel/rules.h"
 #include "tunnel/status.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -43,13 +43,11 @@ uid_t caller_uid()
     if (text == nullptr) {
         return ::getuid();
     }
-    const std::string_view digits(text);
-    uid_t uid = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), uid);
-    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
+    const std::optional<uid_t> uid = tunnel::parse_number<uid_t>(text);
+    if (!uid) {
         throw Failure(status::usage, "PKEXEC_UID is not a user id");
     }
-    return uid;
+    return *uid;
 }
 
 // Whose records a command acts on: the caller's own, or (root, asked explicitly) everyone's.

@@ -2,10 +2,10 @@
 
 #include "helper/failure.h"
 #include "helper/settings.h"
+#include "tunnel/number.h"
 #include "tunnel/rules.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -24,17 +24,6 @@ const std::string TEMPORARY_SUFFIX = ".new";
 [[noreturn]] void system_failure(const std::string& what)
 {
     throw Failure(tunnel::helper_exit::system_error, what + ": " + std::strerror(errno));
-}
-
-template <typename Number>
-std::optional<Number> number_from(std::string_view text)
-{
-    Number value{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
 }
 
 } // namespace
@@ -131,8 +120,8 @@ std::optional<Owner> StateFolder::owner(const std::string& name) const
     if (blank == std::string_view::npos) {
         return std::nullopt;
     }
-    const auto uid = number_from<uid_t>(text.substr(0, blank));
-    const auto index = number_from<long>(text.substr(blank + 1));
+    const auto uid = tunnel::parse_number<uid_t>(text.substr(0, blank));
+    const auto index = tunnel::parse_number<long>(text.substr(blank + 1));
     if (!uid || !index) {
         return std::nullopt;
     }

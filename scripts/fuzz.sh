@@ -1,26 +1,31 @@
 #!/usr/bin/env bash
-# Builds a fuzz target with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) and runs it for
-# the given number of seconds (default 110). Findings go to fuzz/findings/.
-# Usage: fuzz.sh [SECONDS] [vantrel|tunnel_rules]
+# Builds the fuzz targets with clang in build/fuzz (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer;
+# the other builds stay GCC) and runs one of them for the given number of seconds (default 110). Findings
+# go to fuzz/findings/.
+# Usage: fuzz.sh [SECONDS] [vantrel|tunnel_rules|tunnel_status]
 #   vantrel        the configuration-file model: reading, queries and editing
 #   tunnel_rules   the rebuild of a configuration that the Linux tunnel helper gives wg-quick
+#   tunnel_status  the reading of wg's status output and of the helper's status line
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-110}
 target=${2:-vantrel}
-model=()
-for source in vantrel/*.cpp; do
-    [[ $source == *_windows.cpp ]] || model+=("$source")
-done
 case $target in
-vantrel) sources=("${model[@]}" fuzz/vantrel_fuzz.cpp) ;;
-tunnel_rules) sources=("${model[@]}" tunnel/name.cpp tunnel/values.cpp tunnel/rules.cpp fuzz/tunnel_rules_fuzz.cpp) ;;
-*) echo "usage: $0 [SECONDS] [vantrel|tunnel_rules]" >&2; exit 2 ;;
+vantrel | tunnel_rules) seeds=fuzz/corpus/configuration ;;
+tunnel_status) seeds=fuzz/corpus/status ;;
+*) echo "usage: $0 [SECONDS] [vantrel|tunnel_rules|tunnel_status]" >&2; exit 2 ;;
 esac
-out=build/fuzz/$target
-mkdir -p "$out/corpus" fuzz/findings
-clang++ -std=c++20 -O1 -g -I. -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-    -Wall -Wextra -Werror "${sources[@]}" -o "$out/fuzz"
-cp fuzz/corpus/* "$out/corpus/"
-"$out/fuzz" -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
-    -artifact_prefix="fuzz/findings/$target-" -print_final_stats=1 "$out/corpus" 2>&1 | tail -n 25
+out=build/fuzz
+mkdir -p "$out"
+# The build's output is shown only when it fails.
+if ! { CXX=clang++ cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=Debug -DBRENX_FUZZ=ON -DBRENX_WERROR=ON \
+    -DBRENX_BUILD_APP=OFF -DBRENX_BUILD_TESTS=OFF -DBRENX_BUILD_BENCH=OFF &&
+    cmake --build "$out" -j "$(nproc)" --target "${target}_fuzz"; } >"$out/build.log" 2>&1; then
+    cat "$out/build.log"
+    exit 1
+fi
+corpus=$out/corpus/$target
+mkdir -p "$corpus" fuzz/findings
+cp "$seeds"/* "$corpus/"
+"$out/fuzz/${target}_fuzz" -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="fuzz/findings/$target-" -print_final_stats=1 "$corpus" 2>&1 | tail -n 25

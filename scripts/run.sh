@@ -7,12 +7,11 @@ set -euo pipefail
 # caller had (the helper's folder must never be writable by others).
 umask 022
 cd "$(dirname "$0")/.."
+source scripts/lib.sh
 scripts/install-deps.sh run
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
 cmake -S . -B build/run -DBRENX_BUILD_TESTS=OFF -DBRENX_BUILD_BENCH=OFF >/dev/null
 cmake --build build/run -j "$(nproc)"
-"${sudo[@]}" cmake --install build/run >/dev/null
+as_root cmake --install build/run >/dev/null
 cd build/run/brenx
 if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ]; then
     exec runuser -u "$SUDO_USER" -- ./brenx "$@"

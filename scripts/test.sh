@@ -4,19 +4,17 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+source scripts/lib.sh
 
 scripts/install-deps.sh test
 
 jobs=$(nproc)
-passed=0
-failed=0
-skipped=0
 status=0
 
 # add_skipped COUNT [ANYWHERE_BUT_CI]: counts skips apart. As root with /dev/net/tun (CI runs so) every ctest
 # test can run, so a skip there fails the run; in CI nothing may be skipped at all.
 add_skipped() {
-    skipped=$((skipped + $1))
+    count_results 0 0 "$1"
     [ "$1" -gt 0 ] || return 0
     if [ "${CI:-}" = true ] || { [ -z "${2:-}" ] && [ "$(id -u)" -eq 0 ] && [ -c /dev/net/tun ]; }; then
         echo "$1 skipped on a machine where everything can run"
@@ -33,11 +31,10 @@ count_ctest() {
         bad=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<<"$line")
         total=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\2/' <<<"$line")
         skips=$(grep -c -E '^\s*[0-9]+ - .* \(Skipped\)$' "$log" || true)
-        passed=$((passed + total - bad - skips))
-        failed=$((failed + bad))
+        count_results $((total - bad - skips)) "$bad"
         add_skipped "$skips"
     else
-        failed=$((failed + 1))
+        count_results 0 1
     fi
 }
 
@@ -72,17 +69,14 @@ if ! scripts/windows-check.sh 2>&1 | tee "$root/build/windows.log"; then
     status=1
 fi
 # Its closing line counts every test run under Wine; without one (it broke off) it counts as one failure.
-windows_line=$(grep -a -E '^windows: [0-9]+ passed, [0-9]+ failed(, [0-9]+ skipped)?$' "$root/build/windows.log" |
-    tail -n 1 || true)
-if [ -n "$windows_line" ]; then
-    passed=$((passed + $(sed -E 's/^windows: ([0-9]+) passed.*/\1/' <<<"$windows_line")))
-    failed=$((failed + $(sed -E 's/.* ([0-9]+) failed.*/\1/' <<<"$windows_line")))
-    windows_skipped=$(sed -nE 's/.* ([0-9]+) skipped$/\1/p' <<<"$windows_line")
-    add_skipped "${windows_skipped:-0}" anywhere-but-ci
+if windows_counts=$(read_results windows "$root/build/windows.log"); then
+    read -r windows_passed windows_failed windows_skipped <<<"$windows_counts"
+    count_results "$windows_passed" "$windows_failed"
+    add_skipped "$windows_skipped" anywhere-but-ci
 elif grep -a -q '^windows: skipped' "$root/build/windows.log"; then
     add_skipped 1 anywhere-but-ci
 else
-    failed=$((failed + 1))
+    count_results 0 1
 fi
 echo "== Windows part: $((SECONDS - windows_started)) s"
 
@@ -93,18 +87,17 @@ package_check() {
     echo "== Debian package: build, lint, install, run and purge"
     rm -f "$root"/build/brenx_*.deb
     if ! scripts/package.sh "$root/build" -DBRENX_WERROR=ON; then
-        failed=$((failed + 1))
+        count_results 0 1
         status=1
         return
     fi
     tests/package/check_package.sh "$root"/build/brenx_*.deb 2>&1 | tee "$log" || code=$?
-    passed=$((passed + $(grep -c '^PASS ' "$log" || true)))
-    failed=$((failed + $(grep -c '^FAIL ' "$log" || true)))
+    count_results "$(grep -c '^PASS ' "$log" || true)" "$(grep -c '^FAIL ' "$log" || true)"
     if [ "$code" -eq 77 ]; then
         add_skipped 1 anywhere-but-ci
     elif [ "$code" -ne 0 ]; then
         status=1
-        grep -q '^FAIL ' "$log" || failed=$((failed + 1))
+        grep -q '^FAIL ' "$log" || count_results 0 1
     fi
 }
 package_check
@@ -112,15 +105,16 @@ package_check
 fuzz() {
     echo "== fuzzing: $2"
     if scripts/fuzz.sh "$1" "$2"; then
-        passed=$((passed + 1))
+        count_results 1 0
     else
-        failed=$((failed + 1))
+        count_results 0 1
         status=1
     fi
 }
-fuzz "${BRENX_FUZZ_SECONDS:-110}" vantrel
+fuzz "${BRENX_FUZZ_SECONDS:-90}" vantrel
 fuzz "${BRENX_FUZZ_SECONDS:-40}" tunnel_rules
+fuzz "${BRENX_FUZZ_SECONDS:-20}" tunnel_status
 
 echo
-echo "tests: $passed passed, $failed failed, $skipped skipped"
+results_line tests
 exit $status

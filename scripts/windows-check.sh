@@ -13,13 +13,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 build=$root/build/windows
+source scripts/lib.sh
 source scripts/wine-session.sh
 
-passed=0
-failed=0
-skipped=0
 finish() {
-    echo "windows: $passed passed, $failed failed, $skipped skipped"
+    results_line windows
     [ "$failed" -eq 0 ]
     exit
 }
@@ -28,7 +26,7 @@ reason=$(wine_unavailable)
 if [ -n "$reason" ]; then
     if [ "${CI:-}" = true ]; then
         echo "Windows checks cannot run: $reason"
-        failed=1
+        count_results 0 1
         finish
     fi
     echo "windows: skipped ($reason)"
@@ -54,9 +52,7 @@ count() {
     if [ "$ok" -eq 0 ] && [ "$bad" -eq 0 ] && [ "$skips" -eq 0 ]; then
         bad=1
     fi
-    passed=$((passed + ok))
-    failed=$((failed + bad))
-    skipped=$((skipped + skips))
+    count_results "$ok" "$bad" "$skips"
 }
 
 # One test program under Wine, bounded; LOG is where its results are (its output, or a file it writes).
@@ -71,7 +67,7 @@ run_counted() {
     count "$log"
     if [ "$status" -ne 0 ] && [ "$failed" -eq "$before" ]; then
         echo "exit status $status"
-        failed=$((failed + 1))
+        count_results 0 1
     fi
 }
 
@@ -102,9 +98,9 @@ wine_session_end
 for check in standin_run desktop_run installer_run; do
     echo "== $check"
     if tests/windows/$check.sh "$build" "$artefacts"; then
-        passed=$((passed + 1))
+        count_results 1 0
     else
-        failed=$((failed + 1))
+        count_results 0 1
     fi
 done
 finish

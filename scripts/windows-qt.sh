@@ -13,6 +13,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+source scripts/lib.sh
 
 version=6.4.2
 cache=${BRENX_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/brenx}
@@ -77,11 +78,9 @@ if ! apt-get source --print-uris qt6-base >/dev/null 2>&1; then
     archive=$(grep -h -m1 -E '^URIs:.*/debian/?$' /etc/apt/sources.list.d/*.sources 2>/dev/null | awk '{print $2}')
     archive=${archive:-http://deb.debian.org/debian}
     suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
-    sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
     printf 'Types: deb-src\nURIs: %s\nSuites: %s\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
-        "$archive" "$suite" | "${sudo[@]}" tee "$sources" >/dev/null
-    "${sudo[@]}" apt-get update -qq
+        "$archive" "$suite" | as_root tee "$sources" >/dev/null
+    as_root apt-get update -qq
 fi
 apt-get source -qq qt6-base="$version*" >/dev/null 2>&1 || apt-get source -qq qt6-base
 source_dir=$(find "$work" -maxdepth 1 -type d -name "qt6-base-*" | head -n 1)

@@ -1,5 +1,7 @@
 #include "tunnel/name.h"
 
+#include "tunnel/ascii.h"
+
 #include <algorithm>
 #include <array>
 
@@ -9,19 +11,7 @@ namespace {
 
 bool is_name_character(char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '='
-           || c == '+' || c == '.' || c == '-';
-}
-
-char to_upper(char c)
-{
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool equal_ignoring_case(std::string_view a, std::string_view upper)
-{
-    return a.size() == upper.size()
-           && std::equal(a.begin(), a.end(), upper.begin(), [](char x, char y) { return to_upper(x) == y; });
+    return is_ascii_letter(c) || is_ascii_digit(c) || c == '_' || c == '=' || c == '+' || c == '.' || c == '-';
 }
 
 // Windows opens a device for these names whatever follows the first dot, so the WireGuard for Windows

@@ -1,11 +1,11 @@
 #include "tunnel/rules.h"
 
+#include "tunnel/ascii.h"
 #include "tunnel/values.h"
-#include "vantrel/line_reading.h"
-#include "vantrel/text.h"
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace brenx::tunnel {
@@ -73,11 +73,6 @@ constexpr std::array HOOKS{std::string_view("PreUp"), std::string_view("PostUp")
 constexpr std::array REFUSED_SETTINGS{std::string_view("Table"), std::string_view("SaveConfig"),
                                       std::string_view("FwMark")};
 
-bool equal_ignoring_case(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && vantrel::text::to_lower(a) == vantrel::text::to_lower(b);
-}
-
 template <typename Names>
 std::optional<std::string_view> known_name(const Names& names, std::string_view name)
 {
@@ -92,20 +87,6 @@ std::string at_line(std::size_t line)
     return "line " + std::to_string(line + 1) + ": ";
 }
 
-// Where a section's attribute stands, for messages: its first line from the section's first line on.
-// Attribute lines after an empty line inside a section lie beyond the section's range, so the search
-// does not stop at the range's end.
-std::size_t line_of(const Vantrel& model, std::size_t first_line, const std::string& name)
-{
-    for (std::size_t i = first_line; i < model.lines.size(); ++i) {
-        const vantrel::LineAsRead line = vantrel::read_back(model.lines[i]);
-        if (line.kind == vantrel::LineClass::attribute && line.attribute.name == name) {
-            return i;
-        }
-    }
-    return first_line;
-}
-
 // The message for a setting outside the allow-list. An unknown name is quoted only when it is a plain
 // word: a line that is no setting at all (a bare key, say) is read as a name too.
 std::string refusal(std::string_view name)
@@ -116,10 +97,8 @@ std::string refusal(std::string_view name)
     if (const auto refused = known_name(REFUSED_SETTINGS, name)) {
         return std::string(*refused) + " is not allowed";
     }
-    const bool plain_word = !name.empty() && name.size() <= 24 && std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    });
-    return plain_word ? std::string(name) + " is not a setting this program allows" : "a setting this program does not allow";
+    return is_plain_word(name) ? std::string(name) + " is not a setting this program allows"
+                               : "a setting this program does not allow";
 }
 
 std::vector<std::string> item_texts(const vantrel::Value& value)
@@ -158,12 +137,6 @@ std::vector<std::string> checked_items(const Allowed& allowed, const vantrel::Va
     return items;
 }
 
-bool is_detail_entry(const std::string& name)
-{
-    return name == Vantrel::SECTION_FIRSTLINE || name == Vantrel::SECTION_LASTLINE || name == Vantrel::SECTION_RAW
-           || name == Vantrel::SECTION_DISABLED;
-}
-
 std::size_t first_line_of(const vantrel::SectionRecord& record)
 {
     return static_cast<std::size_t>(std::get<vantrel::Integer>(record.at(std::string(Vantrel::SECTION_FIRSTLINE))));
@@ -182,19 +155,22 @@ auto allowed_setting(const std::array<Allowed, N>& allowed_settings, std::string
                         [name](const Allowed& allowed) { return equal_ignoring_case(allowed.key, name); });
 }
 
+// Where an attribute of one section was read: the model's line of it in the interface's record, or in
+// the record of one peer.
+using AttributeLine = std::function<std::optional<vantrel::Integer>(const std::string& name)>;
+
 // One section's settings in the allow-list's order. Names are matched in any letter case, as wg reads
 // them; the same setting written in two cases is one setting.
 template <std::size_t N>
-Section checked_section(const Vantrel& model, std::string header, const vantrel::SectionRecord& record,
-                        const std::array<Allowed, N>& allowed_settings)
+Section checked_section(std::string header, const vantrel::SectionRecord& record,
+                        const std::array<Allowed, N>& allowed_settings, const AttributeLine& line_of)
 {
-    const std::size_t first_line = first_line_of(record);
     std::array<std::optional<Setting>, N> found;
     for (const auto& [name, value] : record) {
-        if (is_detail_entry(name)) {
+        if (Vantrel::is_detail_name(name)) {
             continue;
         }
-        const std::string where = at_line(line_of(model, first_line, name));
+        const std::string where = at_line(static_cast<std::size_t>(line_of(name).value_or(first_line_of(record))));
         const auto allowed = allowed_setting(allowed_settings, name);
         if (allowed == allowed_settings.end()) {
             throw RuleError(where + refusal(name));
@@ -238,17 +214,19 @@ void require_every_section_kept(Vantrel& model)
     for (const auto& [key, record] : model.get_peer_records(true, true)) {
         cover(record);
     }
-    for (std::size_t i = 0; i < model.lines.size(); ++i) {
-        if (!covered[i] && vantrel::line_class(model.lines[i]) == vantrel::LineClass::header) {
+    for (const vantrel::Integer header : model.get_header_lines()) {
+        const auto i = static_cast<std::size_t>(header);
+        if (!covered[i]) {
             throw RuleError(at_line(i) + "this section is replaced by a later one (a second [Interface], or a "
                                          "[Peer] with the same PublicKey or without one)");
         }
     }
 }
 
-Section checked_peer(const Vantrel& model, const vantrel::SectionRecord& record)
+Section checked_peer(Vantrel& model, const vantrel::PeerKey& key, const vantrel::SectionRecord& record)
 {
-    Section peer = checked_section(model, "Peer", record, PEER_SETTINGS);
+    Section peer = checked_section("Peer", record, PEER_SETTINGS,
+                                   [&](const std::string& name) { return model.get_peer_attr_line(key, name); });
     const bool has_key = std::any_of(peer.settings.begin(), peer.settings.end(),
                                      [](const Setting& s) { return s.key == "PublicKey"; });
     if (!has_key) {
@@ -258,19 +236,18 @@ Section checked_peer(const Vantrel& model, const vantrel::SectionRecord& record)
 }
 
 // The model's parse errors in the rules' terms: the line counted from 1, and never the text of the file
-// (the model's message quotes a section's name as written).
-RuleError parse_refusal(const vantrel::ValueError& error)
+// (the model's message quotes a section's name as written). Other errors of the model pass unchanged.
+[[noreturn]] void throw_parse_refusal(const vantrel::ValueError& error)
 {
-    const std::string_view message = error.what();
-    constexpr std::string_view LINE = " line ";
-    const std::size_t at = message.rfind(LINE);
-    const auto line = at == std::string_view::npos ? std::nullopt
-                                                   : decimal_in_range(message.substr(at + LINE.size()), 0, 1UL << 30);
-    const std::string where = line ? at_line(*line) : std::string();
-    if (message.starts_with("Unsupported section")) {
-        return RuleError(where + "only [Interface] and [Peer] sections are allowed");
+    const std::string where = error.line() ? at_line(static_cast<std::size_t>(*error.line())) : std::string();
+    switch (error.kind()) {
+    case vantrel::ValueError::Kind::unsupported_section:
+        throw RuleError(where + "only [Interface] and [Peer] sections are allowed");
+    case vantrel::ValueError::Kind::peer_key_not_single:
+        throw RuleError(where + "the section's PublicKey must be a single value");
+    default:
+        throw error;
     }
-    return RuleError(where + "the section's PublicKey must be a single value");
 }
 
 CheckedConfiguration checked_sections(Vantrel& model)
@@ -281,9 +258,12 @@ CheckedConfiguration checked_sections(Vantrel& model)
     if (is_disabled(interface_record)) {
         throw RuleError(at_line(first_line_of(interface_record)) + "the [Interface] section is disabled");
     }
-    CheckedConfiguration configuration{checked_section(model, "Interface", interface_record, INTERFACE_SETTINGS)};
+    CheckedConfiguration configuration{checked_section("Interface", interface_record, INTERFACE_SETTINGS,
+                                                       [&](const std::string& name) {
+                                                           return model.get_interface_attr_line(name);
+                                                       })};
     for (const auto& [key, record] : model.get_peer_records(false, true)) {
-        configuration.push_back(checked_peer(model, record));
+        configuration.push_back(checked_peer(model, key, record));
     }
     return configuration;
 }
@@ -313,7 +293,7 @@ CheckedConfiguration check_configuration(std::string_view bytes)
     try {
         return checked_sections(model);
     } catch (const vantrel::ValueError& error) {
-        throw parse_refusal(error);
+        throw_parse_refusal(error);
     }
 }
 

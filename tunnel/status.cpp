@@ -1,6 +1,7 @@
 #include "tunnel/status.h"
 
-#include <charconv>
+#include "tunnel/number.h"
+
 #include <vector>
 
 namespace brenx::tunnel {
@@ -19,17 +20,6 @@ std::vector<std::string_view> fields(std::string_view line, char separator)
         }
         line.remove_prefix(at + 1);
     }
-}
-
-template <typename Number>
-std::optional<Number> number(std::string_view text)
-{
-    Number value{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
 }
 
 // Calls `each` with the numeric fields of every line (the key dropped), each line needing `count` of them.
@@ -60,15 +50,15 @@ std::optional<TunnelStatus> parse_wg_show(std::string_view latest_handshakes, st
 {
     TunnelStatus status;
     const bool handshakes_read = for_each_peer(latest_handshakes, 1, [&](const std::vector<std::string_view>& parts) {
-        const auto seconds = number<std::int64_t>(parts[1]);
+        const auto seconds = parse_number<std::int64_t>(parts[1]);
         if (seconds && *seconds > status.latest_handshake) {
             status.latest_handshake = *seconds;
         }
         return seconds.has_value();
     });
     const bool transfer_read = for_each_peer(transfer, 2, [&](const std::vector<std::string_view>& parts) {
-        const auto received = number<std::uint64_t>(parts[1]);
-        const auto sent = number<std::uint64_t>(parts[2]);
+        const auto received = parse_number<std::uint64_t>(parts[1]);
+        const auto sent = parse_number<std::uint64_t>(parts[2]);
         if (received && sent) {
             status.received += *received;
             status.sent += *sent;
@@ -93,9 +83,9 @@ std::optional<TunnelStatus> parse_status_line(std::string_view line)
     if (parts.size() != 3) {
         return std::nullopt;
     }
-    const auto handshake = number<std::int64_t>(parts[0]);
-    const auto received = number<std::uint64_t>(parts[1]);
-    const auto sent = number<std::uint64_t>(parts[2]);
+    const auto handshake = parse_number<std::int64_t>(parts[0]);
+    const auto received = parse_number<std::uint64_t>(parts[1]);
+    const auto sent = parse_number<std::uint64_t>(parts[2]);
     if (!handshake || !received || !sent) {
         return std::nullopt;
     }

@@ -1,7 +1,9 @@
 #include "tunnel/values.h"
 
+#include "tunnel/ascii.h"
+#include "tunnel/number.h"
+
 #include <algorithm>
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 
@@ -9,24 +11,14 @@ namespace brenx::tunnel {
 
 namespace {
 
-bool is_digit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 bool is_hex_digit(char c)
 {
-    return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-bool is_letter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return is_ascii_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
 bool is_base64(char c)
 {
-    return is_letter(c) || is_digit(c) || c == '+' || c == '/';
+    return is_ascii_letter(c) || is_ascii_digit(c) || c == '+' || c == '/';
 }
 
 // The number of 16-bit groups in a colon-separated run of an IPv6 address, or nothing when malformed.
@@ -56,7 +48,8 @@ std::optional<int> ipv6_groups(std::string_view run, bool may_end_in_ipv4)
 bool is_domain_label(std::string_view label)
 {
     return !label.empty() && label.size() <= 63 && label.front() != '-' && label.back() != '-'
-           && std::all_of(label.begin(), label.end(), [](char c) { return is_letter(c) || is_digit(c) || c == '-'; });
+           && std::all_of(label.begin(), label.end(),
+                          [](char c) { return is_ascii_letter(c) || is_ascii_digit(c) || c == '-'; });
 }
 
 bool is_port(std::string_view text)
@@ -68,24 +61,27 @@ bool is_port(std::string_view text)
 
 std::optional<unsigned long> decimal_in_range(std::string_view text, unsigned long low, unsigned long high)
 {
-    if (text.empty() || text.size() > 10 || !std::all_of(text.begin(), text.end(), is_digit)
+    if (text.empty() || text.size() > 10 || !std::all_of(text.begin(), text.end(), is_ascii_digit)
         || (text.size() > 1 && text.front() == '0')) {
         return std::nullopt;
     }
-    std::uint64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || value < low || value > high) {
+    const std::optional<std::uint64_t> value = parse_number<std::uint64_t>(text);
+    if (!value || *value < low || *value > high) {
         return std::nullopt;
     }
-    return value;
+    return *value;
+}
+
+bool has_key_shape(std::string_view text)
+{
+    return text.size() == 44 && text.back() == '=' && std::all_of(text.begin(), text.end() - 1, is_base64);
 }
 
 bool is_key(std::string_view text)
 {
     // The last of the 43 base64 characters carries only 4 bits of the 32nd byte, so its low 2 bits are 0.
     constexpr std::string_view LAST_CHARACTERS = "AEIMQUYcgkosw048";
-    return text.size() == 44 && text[43] == '=' && LAST_CHARACTERS.find(text[42]) != std::string_view::npos
-           && std::all_of(text.begin(), text.begin() + 42, is_base64);
+    return has_key_shape(text) && LAST_CHARACTERS.find(text[42]) != std::string_view::npos;
 }
 
 bool is_ipv4_address(std::string_view text)

@@ -8,7 +8,12 @@
 
 namespace brenx::tunnel {
 
-// A WireGuard key: 32 bytes in base64, 44 characters ending in "=".
+// The shape of 32 bytes in base64: 43 base64 characters and the padding "=". Go's decoder, which the
+// WireGuard for Windows client reads keys with, takes every such text.
+bool has_key_shape(std::string_view text);
+
+// A WireGuard key: 32 bytes in base64 as an encoder writes them, the unused low bits of the last
+// character 0, so that one key has one text.
 bool is_key(std::string_view text);
 
 bool is_ipv4_address(std::string_view text);

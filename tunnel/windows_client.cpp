@@ -1,5 +1,6 @@
 #include "tunnel/windows_client.h"
 
+#include "tunnel/ascii.h"
 #include "tunnel/rules.h"
 #include "tunnel/values.h"
 
@@ -44,19 +45,6 @@ std::string_view trim_space(std::string_view text)
     return text;
 }
 
-std::string lower_ascii(std::string_view text)
-{
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    return lower;
-}
-
-bool is_digit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 // Go's strconv.Atoi: an optional sign and at least one decimal digit. Values far beyond every range
 // checked here are held at a ceiling, where Go reports an overflow; both are refused.
 std::optional<long long> go_integer(std::string_view text)
@@ -65,7 +53,7 @@ std::optional<long long> go_integer(std::string_view text)
     if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
         text.remove_prefix(1);
     }
-    if (text.empty() || !std::all_of(text.begin(), text.end(), is_digit)) {
+    if (text.empty() || !std::all_of(text.begin(), text.end(), is_ascii_digit)) {
         return std::nullopt;
     }
     constexpr long long CEILING = 1LL << 40;
@@ -95,15 +83,6 @@ bool is_mtu(std::string_view text)
 bool is_keepalive(std::string_view text)
 {
     return text == "off" || is_port(text);
-}
-
-// Go's base64.StdEncoding decoding to exactly 32 bytes: 43 characters and the padding.
-bool is_key(std::string_view text)
-{
-    const auto is_base64 = [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || is_digit(c) || c == '+' || c == '/';
-    };
-    return text.size() == 44 && text.back() == '=' && std::all_of(text.begin(), text.end() - 1, is_base64);
 }
 
 bool is_table(std::string_view text)
@@ -181,7 +160,7 @@ constexpr std::string_view KEY = "a key of 32 bytes in base64";
 constexpr std::string_view PREFIXES = "IP addresses with an optional prefix, separated by single commas";
 
 constexpr std::array INTERFACE_SETTINGS{
-    ClientSetting{"PrivateKey", is_key, KEY},
+    ClientSetting{"PrivateKey", has_key_shape, KEY},
     ClientSetting{"ListenPort", is_port, "a port number from 0 to 65535"},
     ClientSetting{"MTU", is_mtu, "a number from 576 to 65535"},
     ClientSetting{"Address", is_prefix_list, PREFIXES},
@@ -194,8 +173,8 @@ constexpr std::array INTERFACE_SETTINGS{
 };
 
 constexpr std::array PEER_SETTINGS{
-    ClientSetting{"PublicKey", is_key, KEY},
-    ClientSetting{"PresharedKey", is_key, KEY},
+    ClientSetting{"PublicKey", has_key_shape, KEY},
+    ClientSetting{"PresharedKey", has_key_shape, KEY},
     ClientSetting{"AllowedIPs", is_prefix_list, PREFIXES},
     ClientSetting{"PersistentKeepalive", is_keepalive, "off (in small letters) or a number of seconds from 0 to 65535"},
     ClientSetting{"Endpoint", is_endpoint, "host:port or [IPv6]:port with a port from 0 to 65535"},
@@ -216,14 +195,10 @@ const ClientSetting* find_setting(const std::array<ClientSetting, N>& settings, 
     return found == settings.end() ? nullptr : &*found;
 }
 
-// A name is quoted only when it is a plain word: a line that is no setting can hold anything, a key too.
 std::string unknown_setting(std::string_view name, std::string_view section)
 {
-    const bool plain_word = !name.empty() && name.size() <= 24 && std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    });
-    return (plain_word ? std::string(name) : std::string("a setting")) + " is not a setting the WireGuard client knows in ["
-           + std::string(section) + "]";
+    return (is_plain_word(name) ? std::string(name) : std::string("a setting"))
+           + " is not a setting the WireGuard client knows in [" + std::string(section) + "]";
 }
 
 [[noreturn]] void refuse(std::size_t line, const std::string& reason)

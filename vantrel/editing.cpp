@@ -51,7 +51,8 @@ LineClass class_at(const std::vector<std::string>& lines, Integer index)
 
 [[noreturn]] void throw_stale_views()
 {
-    throw ValueError("The lines changed after they were parsed, without invalidate_data");
+    throw ValueError(ValueError::Kind::stale_views,
+                     "The lines changed after they were parsed, without invalidate_data");
 }
 
 // The header of the section whose range is first..last: the one header line in it.
@@ -169,7 +170,7 @@ void Vantrel::add_attr(const PeerKey& key, const std::string& attr, const Item& 
     const auto [first, last] = get_sectioninfo(key);
     require_comment_line(leading_comment);
     if (key && attr == keyattr_) {
-        throw ValueError("A peer key must be a single value");
+        throw ValueError(ValueError::Kind::peer_key_not_single, "A peer key must be a single value");
     }
 
     std::optional<Integer> found;
@@ -228,7 +229,7 @@ void Vantrel::del_attr(const PeerKey& key, const std::string& attr, const std::o
         matches.push_back(i);
     }
     if (matches.empty()) {
-        throw ValueError("The attribute/value to be deleted is not present");
+        throw ValueError(ValueError::Kind::attribute_not_present, "The attribute/value to be deleted is not present");
     }
 
     // The comment lines directly above the first match, never line 0.

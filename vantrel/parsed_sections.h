@@ -28,6 +28,7 @@ struct ParsedSections {
     LineSnapshot lines;
     std::optional<SectionSpan> interface_section; // the last interface section of the file
     OrderedMap<PeerKey, SectionSpan> peers;
+    std::vector<Integer> header_lines; // every header's line, kept or replaced
 };
 
 // One walk over the lines. Throws ValueError for an unsupported section and for a peer key of several items.

@@ -22,7 +22,7 @@ enum class SectionKind { none, interface_section, peer };
 class Parser {
 public:
     Parser(const std::vector<std::string>& lines, const std::string& keyattr)
-        : result_{LineSnapshot(lines), std::nullopt, {}}, keyattr_(keyattr)
+        : result_{LineSnapshot(lines), std::nullopt, {}, {}}, keyattr_(keyattr)
     {
     }
 
@@ -64,12 +64,14 @@ private:
         }
         close_section(i);
         section_.header_line = i;
+        result_.header_lines.push_back(index);
         section_.first_line = last_empty_line_in_section_ ? *last_empty_line_in_section_ + 1 : index;
         last_empty_line_in_section_.reset();
         section_.last_line = index;
         key_items_.clear();
         if (name != "interface" && name != "peer") {
-            throw ValueError("Unsupported section [" + name + "] in line " + std::to_string(i));
+            throw ValueError(ValueError::Kind::unsupported_section,
+                             "Unsupported section [" + name + "] in line " + std::to_string(i), index);
         }
         kind_ = name == "peer" ? SectionKind::peer : SectionKind::interface_section;
     }
@@ -102,8 +104,10 @@ private:
     PeerKey peer_key()
     {
         if (key_items_.size() > 1) {
-            throw ValueError("A peer key must be a single value, in the section of line "
-                             + std::to_string(section_.header_line));
+            throw ValueError(ValueError::Kind::peer_key_not_single,
+                             "A peer key must be a single value, in the section of line "
+                                 + std::to_string(section_.header_line),
+                             static_cast<Integer>(section_.header_line));
         }
         if (key_items_.empty()) {
             return std::nullopt;

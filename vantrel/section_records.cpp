@@ -5,16 +5,6 @@
 
 namespace vantrel {
 
-namespace {
-
-bool is_special_name(std::string_view name)
-{
-    return name == Vantrel::SECTION_FIRSTLINE || name == Vantrel::SECTION_LASTLINE || name == Vantrel::SECTION_RAW
-           || name == Vantrel::SECTION_DISABLED;
-}
-
-} // namespace
-
 SectionRecord RecordBuilder::build(const SectionSpan& section, bool include_details)
 {
     collect_attributes(section);
@@ -90,7 +80,7 @@ void RecordBuilder::collect_values()
 void RecordBuilder::append_attributes(SectionRecord& record, bool include_details)
 {
     for (const auto& [name, position] : names_) {
-        const bool hidden = include_details ? is_special_name(name) : name.starts_with('_');
+        const bool hidden = include_details ? Vantrel::is_detail_name(name) : name.starts_with('_');
         if (!hidden) {
             record.append_new(name, std::move(values_[position]));
         }

@@ -1,6 +1,7 @@
 #include "vantrel/vantrel.h"
 
 #include "vantrel/file_io.h"
+#include "vantrel/line_reading.h"
 #include "vantrel/parsed_sections.h"
 #include "vantrel/section_records.h"
 #include "vantrel/text.h"
@@ -184,6 +185,36 @@ SectionRecord Vantrel::get_peer(const PeerKey& key, bool include_details)
 {
     const SectionSpan& section = peer_section(key, "The peer does not exist");
     return RecordBuilder(sections()).build(section, include_details);
+}
+
+std::optional<Integer> Vantrel::get_interface_attr_line(const std::string& attr)
+{
+    const std::optional<SectionSpan>& section = sections().interface_section;
+    return section ? attr_line(*section, attr) : std::nullopt;
+}
+
+std::optional<Integer> Vantrel::get_peer_attr_line(const PeerKey& key, const std::string& attr)
+{
+    return attr_line(peer_section(key, "The peer does not exist"), attr);
+}
+
+std::vector<Integer> Vantrel::get_header_lines()
+{
+    return sections().header_lines;
+}
+
+// The same lines, read the same way, as RecordBuilder::collect_attributes reads for the record.
+std::optional<Integer> Vantrel::attr_line(const SectionSpan& section, std::string_view attr)
+{
+    const LineSnapshot& parsed_lines = sections().lines;
+    std::string buffer;
+    for (std::size_t i = section.header_line + 1; i < section.end_line; ++i) {
+        const std::string_view cleaned = text::clean_line(parsed_lines[i], buffer);
+        if (classify(cleaned) == LineClass::attribute && attribute_name(cleaned) == attr) {
+            return static_cast<Integer>(i);
+        }
+    }
+    return std::nullopt;
 }
 
 const SectionSpan& Vantrel::peer_section(const PeerKey& key, const char* missing_message)

@@ -33,10 +33,31 @@ struct ParsedLine {
     std::string comment;
 };
 
-// Malformed input or a refused argument.
+// Malformed input or a refused argument. Callers tell the cases apart by `kind()`, never by the message,
+// which is for people.
 class ValueError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    enum class Kind {
+        unsupported_section,   // a section other than [Interface] and [Peer]
+        peer_key_not_single,   // a peer's key attribute with several items, or an attempt to add one
+        invalid_comment,       // a leading comment that does not start with "#"
+        reads_differently,     // a written name, value, key or comment that would read back as something else
+        attribute_not_present, // del_attr found no line to delete
+        stale_views,           // the lines changed after they were parsed, without invalidate_data
+    };
+
+    // `line`: the zero-based index of the line a parse error is about.
+    ValueError(Kind kind, const std::string& message, std::optional<std::int64_t> line = std::nullopt)
+        : std::runtime_error(message), kind_(kind), line_(line)
+    {
+    }
+
+    Kind kind() const noexcept { return kind_; }
+    std::optional<std::int64_t> line() const noexcept { return line_; }
+
+private:
+    Kind kind_;
+    std::optional<std::int64_t> line_;
 };
 
 // A peer key that is missing or already present.
@@ -54,6 +75,13 @@ public:
     static constexpr std::string_view SECTION_FIRSTLINE = "_index_firstline";
     static constexpr std::string_view SECTION_LASTLINE = "_index_lastline";
     static constexpr std::string_view SECTION_RAW = "_rawdata";
+
+    // Whether `name` is one of the four entries above, which a record with its details holds beside the
+    // attributes.
+    static bool is_detail_name(std::string_view name)
+    {
+        return name == SECTION_DISABLED || name == SECTION_FIRSTLINE || name == SECTION_LASTLINE || name == SECTION_RAW;
+    }
 
     explicit Vantrel(std::string file, std::string keyattr = "PublicKey");
 
@@ -83,6 +111,15 @@ public:
     PeerMap get_peer_records(bool include_disabled = false, bool include_details = false);
     SectionRecord get_peer(const PeerKey& key, bool include_details = false);
 
+    // Where a record's attribute was read: the index of the first line that gives it `attr`, or nothing
+    // when the record has no such attribute. The lines a record is read from are those after its header
+    // up to the next header, which are not always the lines of its range. The interface's record is the
+    // last interface section's (nothing when the file has none); a peer's is looked up as get_peer does.
+    std::optional<Integer> get_interface_attr_line(const std::string& attr);
+    std::optional<Integer> get_peer_attr_line(const PeerKey& key, const std::string& attr);
+    // The index of every section header, in file order, also of sections that a later one replaced.
+    std::vector<Integer> get_header_lines();
+
     // Editing. Each operation makes all of its checks before its first change, so an error leaves the
     // lines and the views as they were.
     void initialize_file(std::optional<std::string> leading_comment = std::nullopt);
@@ -106,6 +143,7 @@ public:
 private:
     const ParsedSections& sections();
     const SectionSpan& peer_section(const PeerKey& key, const char* missing_message);
+    std::optional<Integer> attr_line(const SectionSpan& section, std::string_view attr);
     std::pair<Integer, Integer> section_range(const SectionSpan& section) const;
 
     std::string filename_;

@@ -14,7 +14,8 @@ namespace {
 void require_single_line(std::string_view text)
 {
     if (text.find_first_of("\r\n") != std::string_view::npos) {
-        throw ValueError("A line break is not allowed in a written name, value or comment");
+        throw ValueError(ValueError::Kind::reads_differently,
+                         "A line break is not allowed in a written name, value or comment");
     }
 }
 
@@ -24,7 +25,7 @@ ParsedLine read_attribute_line(std::string_view line, std::string_view name)
     require_single_line(line);
     LineAsRead read = read_back(line);
     if (read.kind != LineClass::attribute || read.attribute.name != name) {
-        throw ValueError("A written name would read back as something else");
+        throw ValueError(ValueError::Kind::reads_differently, "A written name would read back as something else");
     }
     return std::move(read.attribute);
 }
@@ -44,13 +45,13 @@ void require_comment_line(const std::optional<std::string>& comment)
     }
     const std::string_view trimmed = text::trim(*comment);
     if (trimmed.empty() || trimmed.front() != '#') {
-        throw ValueError("A comment needs to start with a \"#\"");
+        throw ValueError(ValueError::Kind::invalid_comment, "A comment needs to start with a \"#\"");
     }
     require_single_line(*comment);
     // A bare "#!" is what an empty line of a disabled peer reads back as, and enabling empties it.
     std::string buffer;
     if (text::clean_line(*comment, buffer) != trimmed || trimmed == text::trim(text::DISABLED_MARKER)) {
-        throw ValueError("A written comment would read back as something else");
+        throw ValueError(ValueError::Kind::reads_differently, "A written comment would read back as something else");
     }
 }
 
@@ -78,14 +79,14 @@ Items written_items(const Item& value)
 void require_attribute_line(std::string_view line, std::string_view name, const Items& items)
 {
     if (!same_texts(read_attribute_line(line, name).items, items)) {
-        throw ValueError("A written value would read back as something else");
+        throw ValueError(ValueError::Kind::reads_differently, "A written value would read back as something else");
     }
 }
 
 void require_key_line(std::string_view line, std::string_view name, const Item& key)
 {
     if (read_attribute_line(line, name).items != Items{key}) {
-        throw ValueError("A written key would read back as something else");
+        throw ValueError(ValueError::Kind::reads_differently, "A written key would read back as something else");
     }
 }
 

@@ -93,10 +93,11 @@ TEST(Parse, UnsupportedSectionNamesItAndItsLine)
     const struct {
         std::string file;
         std::string message;
+        Integer line;
     } cases[] = {
-        {"[Interface]\nA = 1\n\n[Foo]\n", "Unsupported section [foo] in line 3"},
-        {"[ Peer ]\n", "Unsupported section [ peer ] in line 0"},
-        {"[]\n", "Unsupported section [] in line 0"},
+        {"[Interface]\nA = 1\n\n[Foo]\n", "Unsupported section [foo] in line 3", 3},
+        {"[ Peer ]\n", "Unsupported section [ peer ] in line 0", 0},
+        {"[]\n", "Unsupported section [] in line 0", 0},
     };
     for (const auto& c : cases) {
         Vantrel m = model(c.file);
@@ -105,6 +106,8 @@ TEST(Parse, UnsupportedSectionNamesItAndItsLine)
             ADD_FAILURE() << c.file;
         } catch (const ValueError& error) {
             EXPECT_EQ(std::string(error.what()), c.message);
+            EXPECT_EQ(error.kind(), ValueError::Kind::unsupported_section);
+            EXPECT_EQ(error.line(), c.line);
         }
     }
 }
@@ -163,7 +166,25 @@ TEST(Parse, PeerKeyOfSeveralItemsFailsEveryTime)
     } catch (const ValueError& error) {
         EXPECT_NE(std::string(error.what()).find("line 2"), std::string::npos) << error.what();
         EXPECT_EQ(std::string(error.what()).find("a, b"), std::string::npos);
+        EXPECT_EQ(error.kind(), ValueError::Kind::peer_key_not_single);
+        EXPECT_EQ(error.line(), Integer{2});
     }
+}
+
+// An attribute after an empty line belongs to its section's record but to the next section's range; the
+// line query finds each where its record was read, and header lines include the replaced section's.
+TEST(Parse, AttributeLinesAndHeaderLines)
+{
+    Vantrel m = model("# top\n[Interface]\nA = 1\n\n[Peer]\nPublicKey = p\n\nB = x\n[Peer]\nB = y\nPublicKey = p\n"
+                      "[Interface]\nC = 2\n");
+    EXPECT_EQ(m.get_interface_attr_line("C"), Integer{12});
+    EXPECT_EQ(m.get_interface_attr_line("A"), std::nullopt); // the first interface section was replaced
+    EXPECT_EQ(m.get_peer_attr_line(key("p"), "B"), Integer{9});
+    EXPECT_EQ(m.get_peer_attr_line(key("p"), "Nope"), std::nullopt);
+    EXPECT_THROW(m.get_peer_attr_line(key("q"), "B"), KeyError);
+    EXPECT_EQ(m.get_header_lines(), (std::vector<Integer>{1, 4, 8, 11}));
+    Vantrel keyless = model("[Interface]\nA = 1\n[Peer]\nEndpoint = e:1\n");
+    EXPECT_EQ(keyless.get_peer_attr_line(std::nullopt, "Endpoint"), Integer{3});
 }
 
 TEST(Parse, RepeatedAttributesCollectItemsInFileOrder)

@@ -46,6 +46,11 @@ int main(int argc, char** argv)
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
     // Qt 5 would otherwise close every window when the session ends, and the close asks a question.
     QGuiApplication::setFallbackSessionManagementEnabled(false);
+    // Qt 6 does this by itself; Qt 5 would otherwise not scale at all, or round 150 % up to 200 %, and
+    // hand icons out drawn for 100 %.
+    QGuiApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QGuiApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
 #endif
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QString::fromUtf8(brenx::product::APP_ID));

@@ -1,6 +1,7 @@
 #include "brenx/busy_tunnel_client.h"
 #include "brenx/command_line.h"
 #include "brenx/data_folder.h"
+#include "brenx/high_dpi.h"
 #include "brenx/main_window.h"
 #include "brenx/message_box.h"
 #include "brenx/platform/elevation.h"
@@ -46,12 +47,8 @@ int main(int argc, char** argv)
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
     // Qt 5 would otherwise close every window when the session ends, and the close asks a question.
     QGuiApplication::setFallbackSessionManagementEnabled(false);
-    // Qt 6 does this by itself; Qt 5 would otherwise not scale at all, or round 150 % up to 200 %, and
-    // hand icons out drawn for 100 %.
-    QGuiApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
-    QGuiApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
 #endif
+    brenx::prepare_high_dpi();
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QString::fromUtf8(brenx::product::APP_ID));
     brenx::SingleInstance instance;

@@ -87,13 +87,17 @@ dark_area() {
     convert "$artefacts/$1.png" -fill black +opaque '#232526' -fill white -opaque '#232526' -format '%@' info:
 }
 
-# Pixels that differ between shots A and B inside the area WxH+X+Y, the help button's (hovered or not)
-# left out.
-changed_pixels() {
-    local a=$1 b=$2 area=$3
-    convert "$artefacts/$a.png" "$artefacts/$b.png" -compose difference -composite \
+# The pixels that differ between shots A and B, white on black, the help button left out (it may keep
+# its hover colour or not).
+difference() {
+    convert "$artefacts/$1.png" "$artefacts/$2.png" -compose difference -composite \
         -fill black -draw "rectangle $((window_x + 170)),$((window_y + 14)) $((window_x + 188)),$((window_y + 34))" \
-        -crop "$area" +repage -threshold 0 -format '%[fx:int(mean*w*h)]' info:
+        -colorspace gray -threshold 0 miff:-
+}
+
+# How many pixels differ between shots A and B inside the area WxH+X+Y.
+changed_pixels() {
+    difference "$1" "$2" | convert - -crop "$3" +repage -format '%[fx:int(mean*w*h)]' info:
 }
 
 # Moves the X pointer to X Y in weston's output and pauses: weston reads a press where it last saw the
@@ -144,9 +148,7 @@ echo "the title bar's drag moved the window by ($way_x, $way_y) to $window_x,$wi
 point $((window_x + 179)) $((window_y + 24)) # the help button
 xdotool click 1
 park
-box_area() { convert "$artefacts/moved.png" "$artefacts/box.png" -compose difference -composite \
-    -fill black -draw "rectangle $((window_x + 170)),$((window_y + 14)) $((window_x + 188)),$((window_y + 34))" \
-    -threshold 0 -format '%@' info:; }
+box_area() { difference moved box | convert - -format '%@' info:; }
 box_opened() { shot box && [[ $(box_area) =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] &&
     [ "${BASH_REMATCH[1]}" -gt 150 ] && [ "${BASH_REMATCH[2]}" -gt 100 ]; }
 bounded_wait 10 "the contact box did not open" box_opened

@@ -280,11 +280,13 @@ QWidget* ConfManager::build_row(const QString& config_name, bool on)
     row_layout->addWidget(label);
     row_layout->addStretch();
     row_layout->addWidget(delete_button);
-    // Room for the running tunnel's state, a second line that only the running row gets.
+    // Below it the running tunnel's state, a second line that only the running row gets; the others keep
+    // its room empty.
     auto* lines = new QVBoxLayout(row);
     lines->setSpacing(0);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->addLayout(row_layout);
+    reserve_status_line(row);
     connect(toggle, &QCheckBox::stateChanged, this, [this, config_name, toggle](int state) {
         run_config(config_name, state, toggle);
         announce_switches();
@@ -490,7 +492,10 @@ void ConfManager::show_running_status()
         button->show_starting(running && running_status_.is_starting());
         auto* status = row->findChild<QLabel*>("config_status");
         if (!running) {
-            delete status;
+            if (status != nullptr) {
+                delete status;
+                reserve_status_line(row);
+            }
             continue;
         }
         if (status == nullptr) {
@@ -502,16 +507,38 @@ void ConfManager::show_running_status()
     }
 }
 
-// A second line in small type across the row, which it alone makes taller. Made only for the running
-// row: a label in every row made a long list slower to build.
+// A second line in small type across the row, in the room every row keeps for it, so that no row moves
+// under the pointer when a tunnel starts or stops. Made only for the running row: a label in every row
+// made a long list slower to build.
 QLabel* ConfManager::add_status_line(QWidget* row)
 {
+    auto* lines = static_cast<QVBoxLayout*>(row->layout());
+    delete lines->takeAt(lines->count() - 1); // the room kept for it
     auto* status = new ElidingLabel(row);
     status->setObjectName("config_status");
     status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    static_cast<QVBoxLayout*>(row->layout())->addWidget(status);
+    // Of the room's height whatever its text: an arrow from a fallback font would make it taller.
+    status->setFixedHeight(status_line_height());
+    lines->addWidget(status);
     status->show();
     return status;
+}
+
+void ConfManager::reserve_status_line(QWidget* row)
+{
+    static_cast<QVBoxLayout*>(row->layout())->addSpacing(status_line_height());
+}
+
+// Measured on one label styled as the list styles it, once: its font comes from the list's style.
+int ConfManager::status_line_height()
+{
+    if (status_line_height_ == 0) {
+        ElidingLabel sample("0", scroll_content);
+        sample.setObjectName("config_status");
+        sample.ensurePolished();
+        status_line_height_ = sample.sizeHint().height();
+    }
+    return status_line_height_;
 }
 
 void ConfManager::end_session()

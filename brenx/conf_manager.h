@@ -108,7 +108,9 @@ private:
     // The running tunnel's state under its row and in its switch's tooltip. Nothing is repainted while
     // the window is hidden; showing it brings the rows up to date.
     void show_running_status();
-    static QLabel* add_status_line(QWidget* row);
+    QLabel* add_status_line(QWidget* row);
+    void reserve_status_line(QWidget* row);
+    int status_line_height();
 
     // File name (with ".conf") -> row widget, in the order the rows were built.
     std::vector<std::pair<QString, QWidget*>> config_buttons;
@@ -125,6 +127,7 @@ private:
     // The start still under way (at most one: one tunnel at a time) and its configuration file.
     std::unique_ptr<StartWatch> start_watch_;
     QString starting_config_;
+    int status_line_height_ = 0; // measured at the first row
 };
 
 } // namespace brenx

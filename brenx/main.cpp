@@ -2,6 +2,7 @@
 #include "brenx/core/command_line.h"
 #include "brenx/core/data_folder.h"
 #include "brenx/core/texts.h"
+#include "brenx/high_dpi.h"
 #include "brenx/main_window.h"
 #include "brenx/message_box.h"
 #include "brenx/platform/elevation.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv)
     // Qt 5 would otherwise close every window when the session ends, and the close asks a question.
     QGuiApplication::setFallbackSessionManagementEnabled(false);
 #endif
+    brenx::prepare_high_dpi();
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QString::fromUtf8(brenx::product::APP_ID));
     brenx::SingleInstance instance;

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QUrl>
+#include <QWindow>
 
 namespace brenx {
 
@@ -120,6 +121,11 @@ void TitleBar::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton) {
         moving = true;
         offset = event->pos();
+        // Wayland ignores a window that places itself. Where the window system offers to move the window,
+        // it does, and the release goes to the window system rather than to this bar.
+        if (window()->windowHandle() != nullptr && window()->windowHandle()->startSystemMove()) {
+            moving = false;
+        }
     }
     QWidget::mousePressEvent(event);
 }

@@ -1,4 +1,5 @@
 #include "brenx/conf_manager.h"
+#include "brenx/eliding_label.h"
 #include "brenx/message_box.h"
 #include "brenx/toggle_button.h"
 #include "support/fake_tunnel_client.h"
@@ -9,6 +10,8 @@
 #include "brenx/core/data_folder.h"
 #include "brenx/core/diagnostics.h"
 
+#include <QApplication>
+#include <QDateTime>
 #include <QLabel>
 #include <QScrollBar>
 #include <QScrollArea>
@@ -141,6 +144,31 @@ private Q_SLOTS:
         QTRY_VERIFY(test_support::scroll_area_of(panel)->verticalScrollBar()->isVisible());
         QCOMPARE(test_support::scroll_area_of(panel)->verticalScrollBar()->width(), 12);
         QVERIFY(!test_support::scroll_area_of(panel)->horizontalScrollBar()->isVisible());
+    }
+
+    // The desktop's text made half as large again: the longest tunnel name ends in "…" inside its row, the
+    // running tunnel's status stays in it, and so does the bin.
+    void addedTextsElideAtALargerFont()
+    {
+        const QFont usual = QApplication::font();
+        QFont larger = usual;
+        larger.setPointSizeF(usual.pointSizeF() * 1.5);
+        QApplication::setFont(larger);
+        home->write("WWWWWWWWWWWWWWW.conf", test_support::VALID_CONFIG);
+        ConfManager panel(*client);
+        panel.show();
+        QWidget* row = test_support::first_row(panel);
+        ConfManager::switch_of(row)->click();
+        client->watch->emit_sample({QDateTime::currentSecsSinceEpoch() - 7, 1363149, 266240});
+        QCoreApplication::processEvents(); // layouts are redone by posted events
+        QApplication::setFont(usual);
+        auto* name = row->findChild<QLabel*>("config_label");
+        for (QLabel* text : {name, row->findChild<QLabel*>("config_status")}) {
+            QVERIFY(dynamic_cast<ElidingLabel*>(text) != nullptr);
+            QVERIFY(row->rect().contains(text->geometry()));
+        }
+        QVERIFY(name->fontMetrics().horizontalAdvance(name->text()) > name->contentsRect().width());
+        QVERIFY(row->rect().contains(row->findChild<QToolButton*>()->geometry()));
     }
 };
 

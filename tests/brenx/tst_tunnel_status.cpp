@@ -163,6 +163,20 @@ private Q_SLOTS:
         QCOMPARE(status_of("A.conf")->text(), QString::fromUtf8("handshake 3 s ago · ↓ 4.0 KiB ↑ 2.0 KiB"));
     }
 
+    // A user reaching for the next switch finds it where it was: starting and stopping a tunnel moves no row.
+    void rowsStayPutWhenATunnelStartsAndStops()
+    {
+        const QList<QRect> idle = row_geometries();
+        toggle("A.conf")->click();
+        client->watch->emit_sample({START_S - 12, 1258291, 215040});
+        QVERIFY(status_shown("A.conf"));
+        QCOMPARE(row_geometries(), idle);
+        QCOMPARE(status_of("B.conf"), nullptr); // the idle row keeps the room, without a label
+        toggle("A.conf")->click();
+        QCOMPARE(status_of("A.conf"), nullptr);
+        QCOMPARE(row_geometries(), idle);
+    }
+
     void rebuiltListKeepsTheStatus()
     {
         toggle("A.conf")->click();
@@ -179,6 +193,17 @@ private:
     QLabel* status_of(const QString& name) const
     {
         return panel->row(name)->findChild<QLabel*>("config_status");
+    }
+
+    // The rows where the laid-out list puts them.
+    QList<QRect> row_geometries() const
+    {
+        QCoreApplication::processEvents(); // layouts are redone by posted events
+        QList<QRect> geometries;
+        for (const QString& name : panel->config_names()) {
+            geometries.append(panel->row(name)->geometry());
+        }
+        return geometries;
     }
 
     bool status_shown(const QString& name) const

@@ -155,6 +155,8 @@ nothing_left_behind() {
 snapshot >"$work/before"
 back_up_replaced_files
 check "lintian finds no error or warning" lint
+check "the package recommends Qt's Wayland platform" grep -qx 'qt6-wayland\|qtwayland5' \
+    <(dpkg-deb -f "$deb" Recommends | tr ',' '\n' | tr -d ' ')
 check "apt-get installs the package" install_package
 check "the desktop entry is valid" desktop-file-validate "$desktop_entry"
 check "the AppStream metadata is valid" validate_metainfo

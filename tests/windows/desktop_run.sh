@@ -126,13 +126,13 @@ await_end() {
 }
 
 # Points inside the window, as the layout puts them: the rows' switches and the title bar's close button.
-# A running row's status line pushes the rows below it down, so only rows above it, or itself, are clicked.
+# Every row keeps the room of a running tunnel's status line, so rows stay where they are.
 click() {
     xdotool mousemove --sync $((X + $1)) $((Y + $2)) click 1
 }
-ALPHA=(30 102)
-BETA=(30 134)
-GAMMA=(30 166)
+ALPHA=(30 103)
+BETA=(30 146)
+GAMMA=(30 189)
 CLOSE_BUTTON=(222 24)
 
 box_appeared() {

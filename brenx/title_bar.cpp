@@ -49,6 +49,7 @@ TitleBar::TitleBar(QWidget* parent) : QWidget(parent)
     setAutoFillBackground(true);
 
     title_button = new QPushButton("Norvessa", this);
+    title_button->setObjectName("title_button");
     title_button->setStyleSheet(
         "color: white; background-color: transparent; text-align: left; font-size: 14px; border: none;");
     title_button->setCursor(Qt::PointingHandCursor);

@@ -16,9 +16,8 @@ class TitleBar : public QWidget {
 public:
     explicit TitleBar(QWidget* parent = nullptr);
 
-    bool moving = false;
-    QPoint offset;
-    QPushButton* title_button;
+    // A drag of the window by this bar is under way.
+    bool is_moving() const { return moving; }
 
 public Q_SLOTS:
     void open_website();
@@ -34,6 +33,10 @@ protected:
 
 private:
     QPushButton* round_button(const QString& picture, const QString& accessible_name);
+
+    bool moving = false;
+    QPoint offset;
+    QPushButton* title_button; // the product name, named after itself for tests
 };
 
 } // namespace brenx

@@ -24,6 +24,7 @@ bool is_valid_name(std::string_view name);
 
 // The rule in a few words, for refusals.
 inline constexpr std::string_view NAME_RULE
-    = "1 to 15 letters, digits or _=+.-, not starting with - or ., not ending with ., no device name such as CON";
+    = "1 to 15 letters, digits or _=+.-, not starting with - or ., not ending with ., no device name such as CON, "
+      "not interfaces, all or default";
 
 } // namespace brenx::tunnel

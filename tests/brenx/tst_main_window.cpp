@@ -200,13 +200,13 @@ private Q_SLOTS:
         TitleBar* bar = window.title_bar;
         const QPoint grabbed(120, 20);
         send_mouse(bar, QEvent::MouseButtonPress, grabbed, bar->mapToGlobal(grabbed), Qt::LeftButton);
-        QVERIFY(bar->moving);
+        QVERIFY(bar->is_moving());
         for (const QPoint pointer : {QPoint(500, 300), QPoint(260, 170)}) {
             send_mouse(bar, QEvent::MouseMove, bar->mapFromGlobal(pointer), pointer, Qt::NoButton);
             QCOMPARE(bar->mapToGlobal(grabbed), pointer);
         }
         send_mouse(bar, QEvent::MouseButtonRelease, grabbed, bar->mapToGlobal(grabbed), Qt::LeftButton);
-        QVERIFY(!bar->moving);
+        QVERIFY(!bar->is_moving());
     }
 
     void pressOnTheProductNameStartsNoDrag()
@@ -215,11 +215,11 @@ private Q_SLOTS:
         window.move(100, 100);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTest::mousePress(window.title_bar->title_button, Qt::LeftButton);
-        QVERIFY(!window.title_bar->moving);
+        QTest::mousePress(window.title_bar->findChild<QPushButton*>("title_button"), Qt::LeftButton);
+        QVERIFY(!window.title_bar->is_moving());
         send_mouse(window.title_bar, QEvent::MouseMove, QPoint(30, 20), QPoint(600, 400), Qt::NoButton);
         QCOMPARE(window.pos(), QPoint(100, 100));
-        QTest::mouseRelease(window.title_bar->title_button, Qt::LeftButton);
+        QTest::mouseRelease(window.title_bar->findChild<QPushButton*>("title_button"), Qt::LeftButton);
     }
 
     void doubleClickOnTheProductNameOpensTheWebsite()
@@ -228,9 +228,9 @@ private Q_SLOTS:
         QDesktopServices::setUrlHandler("https", &catcher, "open");
         MainWindow window(*client);
         window.show();
-        QTest::mouseClick(window.title_bar->title_button, Qt::LeftButton);
+        QTest::mouseClick(window.title_bar->findChild<QPushButton*>("title_button"), Qt::LeftButton);
         QVERIFY(catcher.opened.isEmpty());
-        QTest::mouseDClick(window.title_bar->title_button, Qt::LeftButton);
+        QTest::mouseDClick(window.title_bar->findChild<QPushButton*>("title_button"), Qt::LeftButton);
         QDesktopServices::unsetUrlHandler("https");
         QCOMPARE(catcher.opened, QList<QUrl>{QUrl(QString::fromUtf8(product::VENDOR_WEBSITE))});
     }
@@ -262,7 +262,7 @@ private Q_SLOTS:
         MainWindow window(*client);
         QStringList names;
         for (QPushButton* button : window.title_bar->findChildren<QPushButton*>()) {
-            if (button != window.title_bar->title_button) {
+            if (button != window.title_bar->findChild<QPushButton*>("title_button")) {
                 names.append(button->accessibleName());
                 QCOMPARE(button->toolTip(), button->accessibleName());
                 QCOMPARE(button->size(), QSize(16, 16));

@@ -123,6 +123,24 @@ TEST(Process, ChildStillRunningAtTheLimitIsEnded)
     EXPECT_TRUE(outcome.timed_out);
 }
 
+// A process the child leaves running, holding the child's output pipes, is not waited for.
+TEST(Process, ProcessLeftRunningByTheChildIsNotAwaited)
+{
+    ChildEnvironment leave(L"ARGV_ECHO_LEAVE_RUNNING_MS", L"60000");
+    const ProcessOutcome outcome = run_hidden(child_path(), {}, 20'000);
+    ASSERT_TRUE(outcome.started);
+    EXPECT_FALSE(outcome.timed_out);
+    const std::size_t at = outcome.output.find("pid ");
+    ASSERT_NE(at, std::string::npos) << outcome.output;
+    const DWORD pid = std::stoul(outcome.output.substr(at + 4));
+    ASSERT_NE(pid, 0u);
+    const HANDLE left = ::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid);
+    ASSERT_NE(left, nullptr) << "the copy had ended: its end was waited for";
+    EXPECT_EQ(::WaitForSingleObject(left, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    ::TerminateProcess(left, 0);
+    ::CloseHandle(left);
+}
+
 TEST(Process, MissingProgramDoesNotStartAndSaysWhy)
 {
     const ProcessOutcome outcome = run_hidden(L"C:\\nonexistent\\wg.exe", {L"show"}, 20'000);

@@ -4,11 +4,13 @@
 
 #include <windows.h>
 
-#include <thread>
+#include <algorithm>
 
 namespace brenx::win32 {
 
 namespace {
+
+constexpr DWORD POLL_MS = 10;
 
 class Handle {
 public:
@@ -46,11 +48,17 @@ bool make_pipe(Handle& read_end, Handle& write_end)
            && ::SetHandleInformation(read_end.get(), HANDLE_FLAG_INHERIT, 0);
 }
 
-void read_all(HANDLE pipe, std::string* into)
+// Moves what the pipe holds now into `into`, never waiting for more: a process the child started may
+// hold the pipe's write end long after the child has ended, so its end is not awaited.
+void take_available(HANDLE pipe, std::string* into)
 {
     char buffer[4096];
-    DWORD n = 0;
-    while (::ReadFile(pipe, buffer, sizeof buffer, &n, nullptr) && n > 0) {
+    DWORD available = 0;
+    while (::PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) && available > 0) {
+        DWORD n = 0;
+        if (!::ReadFile(pipe, buffer, std::min<DWORD>(available, sizeof buffer), &n, nullptr) || n == 0) {
+            return;
+        }
         into->append(buffer, n);
     }
 }
@@ -89,19 +97,22 @@ ProcessOutcome run_hidden(const std::wstring& program, const std::vector<std::ws
     outcome.started = true;
     Handle process(info.hProcess);
     Handle thread(info.hThread);
-    // Our copies of the write ends must go, or the reads below never see the end of the pipes.
     out_write.reset();
     err_write.reset();
-    // Both pipes are read at once, so a child that fills one while we wait on the other cannot stall.
-    std::thread output([&] { read_all(out_read.get(), &outcome.output); });
-    std::thread errors([&] { read_all(err_read.get(), &outcome.errors); });
-    if (::WaitForSingleObject(process.get(), time_limit_ms) != WAIT_OBJECT_0) {
-        outcome.timed_out = true;
-        ::TerminateProcess(process.get(), 1);
-        ::WaitForSingleObject(process.get(), INFINITE);
+    // Both pipes are emptied while the child runs, so a child that fills one cannot stall; what it wrote
+    // before it ended is taken once it has.
+    const ULONGLONG deadline = ::GetTickCount64() + time_limit_ms;
+    while (::WaitForSingleObject(process.get(), POLL_MS) != WAIT_OBJECT_0) {
+        take_available(out_read.get(), &outcome.output);
+        take_available(err_read.get(), &outcome.errors);
+        if (::GetTickCount64() >= deadline) {
+            outcome.timed_out = true;
+            ::TerminateProcess(process.get(), 1);
+            ::WaitForSingleObject(process.get(), INFINITE);
+        }
     }
-    output.join();
-    errors.join();
+    take_available(out_read.get(), &outcome.output);
+    take_available(err_read.get(), &outcome.errors);
     DWORD code = 0;
     ::GetExitCodeProcess(process.get(), &code);
     outcome.exit_code = code;

@@ -6,6 +6,7 @@
 #include "brenx/core/texts.h"
 #include "brenx/downloader.h"
 #include "brenx/eliding_label.h"
+#include "brenx/import_files.h"
 #include "brenx/message_box.h"
 #include "brenx/own_running_tunnel.h"
 #include "brenx/palette.h"
@@ -318,6 +319,21 @@ void ConfManager::delete_config(const QString& config_name)
         return;
     }
     refresh_list();
+}
+
+void ConfManager::import_files(const QStringList& paths)
+{
+    if (import_configuration_files(this, paths, names_switched_on())) {
+        refresh_list();
+    }
+}
+
+void ConfManager::choose_files_to_import()
+{
+    const QStringList paths = MessageBox::choose_files(this, texts::IMPORT_TITLE, texts::IMPORT_FILTER);
+    if (!paths.isEmpty()) {
+        import_files(paths);
+    }
 }
 
 Downloader& ConfManager::downloader()

@@ -65,6 +65,10 @@ public Q_SLOTS:
     // The same road as a click on the row's switch: its state changes and run_config runs.
     void click_switch(const QString& config_name);
     void refresh_list();
+    // Configuration files brought in by hand; the rows of those written appear at once.
+    void import_files(const QStringList& paths);
+    // The system's file dialog, then import_files.
+    void choose_files_to_import();
     void delete_config(const QString& config_name);
     void open_downloader();
     void close_app();

@@ -1,14 +1,14 @@
 #include "brenx/downloader.h"
 
+#include "brenx/core/configuration_store.h"
 #include "brenx/core/data_folder.h"
 #include "brenx/core/texts.h"
+#include "brenx/core/typed_name.h"
 #include "brenx/input_blocker.h"
 #include "brenx/message_box.h"
 #include "brenx/palette.h"
 #include "brenx/platform/configuration_check.h"
-#include "brenx/platform/tunnel_name.h"
 #include "brenx/core/transliterate.h"
-#include "vantrel/file_io.h"
 
 #include <QEventLoop>
 #include <QHBoxLayout>
@@ -16,10 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
-#include <system_error>
 
 namespace brenx {
 
@@ -36,23 +34,7 @@ QLabel { color: white; padding-bottom: 5px; }
         .arg(palette::WINDOW, palette::CONFIRM, palette::ROW);
 }
 
-constexpr int MAX_NAME_LENGTH = 12;
 const char* const DOWNLOAD_SUFFIX = "brenx";
-
-// The name becomes a file name and the tunnel's name: nothing but 1 to 12 ASCII letters and digits may
-// reach the path, and the tunnel name rule must hold (no Windows device name, since files travel).
-bool is_valid_name(const QString& name)
-{
-    static const QRegularExpression pattern("^[A-Za-z0-9]{1,12}$");
-    return pattern.match(name).hasMatch() && is_valid_tunnel_name(name);
-}
-
-// Whether something stands under the name, a link that leads nowhere included.
-bool is_taken(const QString& path)
-{
-    const QFileInfo entry(path);
-    return entry.exists() || entry.isSymLink();
-}
 
 } // namespace
 
@@ -66,7 +48,7 @@ void Downloader::initUI()
     setStyleSheet(window_style());
     url_input = new QLineEdit(this);
     name_input = new QLineEdit(this);
-    name_input->setMaxLength(MAX_NAME_LENGTH);
+    name_input->setMaxLength(MAX_TYPED_NAME_LENGTH);
     connect(name_input, &QLineEdit::textChanged, this, &Downloader::filter_name_input);
     url_input->setAccessibleName("URL token");
     name_input->setAccessibleName("Name VPN");
@@ -116,7 +98,7 @@ void Downloader::download_file()
 {
     const QString url_text = url_input->text();
     const QString name = name_input->text();
-    if (!is_valid_name(name)) {
+    if (!is_valid_typed_name(name)) {
         status_label->setText(QString::fromUtf8(
             "Name VPN musí obsahovat maximálně 12 znaků bez mezer a speciálních znaků."));
         return;
@@ -177,26 +159,15 @@ void Downloader::store(const QString& target, const QByteArray& body, bool repla
 // False with the reason in the status label, or without one when a new name is found taken.
 bool Downloader::write_target(const QString& target, const QByteArray& body, bool replace)
 {
-    // The folder may have been removed while the program ran.
-    if (const CommandResult folder = ensure_data_folder(); !folder.ok) {
-        status_label->setText(QString::fromUtf8("Chyba při ukládání souboru: ") + folder.description);
-        return false;
-    }
-    try {
-        // The configuration holds the customer's private key: owner-only, and replaced whole so a
-        // failed write never leaves a truncated file. A link placed in the folder is replaced, never
-        // followed to a file elsewhere (on Windows the program writes with administrator rights). A new
-        // name is taken only while it is free, so two downloads never silently replace each other.
-        vantrel::replace_file(target.toStdString(), std::string_view(body.constData(), body.size()),
-                              vantrel::FileMode{0600, false, false, replace});
+    const CommandResult stored = store_configuration(target, body, replace);
+    if (stored.ok) {
         return true;
-    } catch (const std::system_error& error) {
-        if (!replace && is_taken(target)) {
-            return false;
-        }
-        status_label->setText(QString::fromUtf8("Chyba při ukládání souboru: ") + QString::fromLocal8Bit(error.what()));
+    }
+    if (!replace && is_taken(target)) {
         return false;
     }
+    status_label->setText(QString::fromUtf8("Chyba při ukládání souboru: ") + stored.description);
+    return false;
 }
 
 // User input reaches only Cancel while the request runs.

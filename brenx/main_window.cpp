@@ -5,6 +5,7 @@
 #include "brenx/core/texts.h"
 #include "brenx/message_box.h"
 #include "brenx/palette.h"
+#include "brenx/platform/dropped_files.h"
 #include "brenx/platform/session_end.h"
 #include "brenx/platform/tunnel_client.h"
 #include "brenx/product.h"
@@ -13,7 +14,11 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
+#include <QMimeData>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace brenx {
@@ -38,6 +43,8 @@ MainWindow::MainWindow(TunnelClient& client, QWidget* parent) : QMainWindow(pare
     setCentralWidget(central);
 
     setFixedSize(240, 350);
+    connect(title_bar, &TitleBar::import_requested, conf_manager, &ConfManager::choose_files_to_import);
+    setAcceptDrops(true);
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &MainWindow::end_session);
     stop_brenx_tunnels();
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
@@ -85,6 +92,49 @@ void MainWindow::closeEvent(QCloseEvent* event)
     }
     conf_manager->stop_all_vpn();
     event->accept();
+}
+
+namespace {
+
+// The local files of a drag, or nothing when it carries anything else.
+QStringList local_files(const QMimeData* data)
+{
+    QStringList paths;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile()) {
+            return {};
+        }
+        paths.append(url.toLocalFile());
+    }
+    return paths;
+}
+
+} // namespace
+
+// The system's own delivery of dropped files needs the native window, there once the window shows.
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!dropped_files_) {
+        dropped_files_ = accept_dropped_files(winId(), [this](const QStringList& paths) { conf_manager->import_files(paths); });
+    }
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!local_files(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const QStringList paths = local_files(event->mimeData());
+    if (paths.isEmpty()) {
+        return;
+    }
+    event->acceptProposedAction();
+    conf_manager->import_files(paths);
 }
 
 void MainWindow::end_without_question()

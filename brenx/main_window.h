@@ -45,9 +45,14 @@ public Q_SLOTS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    // Files dropped on the window are imported as configurations.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     TunnelClient& client_;
+    std::unique_ptr<QObject> dropped_files_; // where the system delivers dropped files itself (Windows)
     bool ending_ = false; // the tunnel has been stopped and the program quits: closing asks nothing
 };
 

@@ -1,5 +1,7 @@
 #include "brenx/message_box.h"
 
+#include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace brenx::MessageBox {
@@ -9,6 +11,8 @@ namespace {
 struct TestState {
     bool enabled = false;
     QList<Answer> next_answers;
+    QList<QString> next_texts;
+    QList<QStringList> next_files;
     QList<Asked> asked;
 };
 
@@ -68,6 +72,26 @@ bool question(QWidget* parent, const QString& title, const QString& text)
     return box.exec() == QMessageBox::Yes;
 }
 
+std::optional<QString> ask_text(QWidget* parent, const QString& title, const QString& label, const QString& proposed)
+{
+    if (TestState& state = test_state(); state.enabled) {
+        state.asked.append(Asked{Kind::TextInput, title, proposed, parent});
+        return state.next_texts.isEmpty() ? std::nullopt : std::optional<QString>(state.next_texts.takeFirst());
+    }
+    bool accepted = false;
+    const QString text = QInputDialog::getText(parent, title, label, QLineEdit::Normal, proposed, &accepted);
+    return accepted ? std::optional<QString>(text) : std::nullopt;
+}
+
+QStringList choose_files(QWidget* parent, const QString& title, const QString& filter)
+{
+    if (TestState& state = test_state(); state.enabled) {
+        state.asked.append(Asked{Kind::FileChoice, title, filter, parent});
+        return state.next_files.isEmpty() ? QStringList() : state.next_files.takeFirst();
+    }
+    return QFileDialog::getOpenFileNames(parent, title, QString(), filter);
+}
+
 void enable_test_answers(bool enabled)
 {
     test_state() = TestState{};
@@ -79,6 +103,16 @@ void set_next_answer(Answer answer)
     test_state().next_answers.append(answer);
 }
 
+void set_next_text(const QString& text)
+{
+    test_state().next_texts.append(text);
+}
+
+void set_next_files(const QStringList& files)
+{
+    test_state().next_files.append(files);
+}
+
 const QList<Asked>& asked()
 {
     return test_state().asked;
@@ -88,6 +122,8 @@ void clear_asked()
 {
     test_state().asked.clear();
     test_state().next_answers.clear();
+    test_state().next_texts.clear();
+    test_state().next_files.clear();
 }
 
 } // namespace brenx::MessageBox

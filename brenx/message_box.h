@@ -6,12 +6,15 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 class QWidget;
 
 namespace brenx::MessageBox {
 
-enum class Kind { Information, Critical, Question };
+enum class Kind { Information, Critical, Question, TextInput, FileChoice };
 enum class Answer { Ok, Yes, No };
 
 // An information box with one OK button; the text is rich text, written by the program itself.
@@ -23,7 +26,12 @@ void critical(QWidget* parent, const QString& title, const QString& text);
 // text, as above.
 bool question(QWidget* parent, const QString& title, const QString& text);
 
-// What a box asked, as tests read it back.
+// A line of text, offered with `proposed` to edit; nothing when cancelled.
+std::optional<QString> ask_text(QWidget* parent, const QString& title, const QString& label, const QString& proposed);
+// Existing files chosen in the system's dialog; empty when cancelled.
+QStringList choose_files(QWidget* parent, const QString& title, const QString& filter);
+
+// What a box asked, as tests read it back (a text input's proposal stands in `text`).
 struct Asked {
     Kind kind;
     QString title;
@@ -32,9 +40,12 @@ struct Asked {
 };
 
 // Test hooks. Once enabled, no box is shown: each takes the next queued answer, or No (OK for boxes
-// without a choice) when none is queued, and is recorded.
+// without a choice) when none is queued, and is recorded. A text input takes the next queued text and a
+// file dialog the next queued files; without one they count as cancelled.
 void enable_test_answers(bool enabled);
 void set_next_answer(Answer answer);
+void set_next_text(const QString& text);
+void set_next_files(const QStringList& files);
 const QList<Asked>& asked();
 void clear_asked();
 

@@ -6,6 +6,7 @@
 #include "brenx/pictures.h"
 #include "brenx/product.h"
 
+#include <QAction>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -56,6 +57,13 @@ TitleBar::TitleBar(QWidget* parent) : QWidget(parent)
     title_button->setFixedHeight(30);
     title_button->setToolTip(texts::OPEN_WEBSITE);
     title_button->installEventFilter(this);
+
+    // The bar's context menu holds what the window has no button for.
+    auto* import_action = new QAction(texts::IMPORT_ACTION, this);
+    import_action->setObjectName("import_action");
+    connect(import_action, &QAction::triggered, this, &TitleBar::import_requested);
+    addAction(import_action);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
 
     QPushButton* help_button = round_button("question.svg", "Contact");
     QPushButton* minimize_button = round_button("_.svg", "Minimize");

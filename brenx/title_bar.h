@@ -19,6 +19,10 @@ public:
     // A drag of the window by this bar is under way.
     bool is_moving() const { return moving; }
 
+Q_SIGNALS:
+    // "Import from file…" was chosen in the bar's context menu.
+    void import_requested();
+
 public Q_SLOTS:
     void open_website();
     void show_help();

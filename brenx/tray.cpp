@@ -78,6 +78,7 @@ void Tray::fill_menu()
         connect(action, &QAction::triggered, &panel_, [this, name] { panel_.click_switch(name); });
     }
     menu_.addSeparator();
+    connect(menu_.addAction(texts::IMPORT_ACTION), &QAction::triggered, &panel_, &ConfManager::choose_files_to_import);
     connect(menu_.addAction("Show window"), &QAction::triggered, this, &Tray::show_window);
     connect(menu_.addAction("Exit"), &QAction::triggered, &panel_, &ConfManager::close_app);
 }

@@ -5,6 +5,7 @@
 // Where a text quotes a system's or a client's description, that description stays as it was given.
 
 #include <QString>
+#include <QStringList>
 
 namespace brenx::texts {
 
@@ -43,6 +44,32 @@ inline QString file_kept(const QString& config_name)
 inline QString not_a_configuration(const QString& problem)
 {
     return QString::fromUtf8("odpověď není konfigurace, kterou lze použít (") + problem + ")";
+}
+
+// Importing configuration files by hand: the menus' entry, the dialogs, and the reasons a file is refused.
+inline const QString IMPORT_ACTION = QString::fromUtf8("Import from file\u2026");
+inline const QString IMPORT_TITLE = QStringLiteral("Import configuration");
+inline const QString IMPORT_FILTER = QStringLiteral("WireGuard configurations (*.conf);;All files (*)");
+inline const QString IMPORT_FOLDER = QStringLiteral("it is a folder");
+inline QString import_not_a_configuration(const QString& problem)
+{
+    return "it is not a configuration this program can use (" + problem + ")";
+}
+inline QString import_name_question(const QString& file_name)
+{
+    return "The tunnel's name for " + file_name + " (1 to 12 letters A-Z or digits; not a device name such as CON):";
+}
+inline QString import_replace_question(const QString& config_name, const QString& file_name)
+{
+    return "The configuration " + config_name + " exists. Replace it with " + file_name + "?";
+}
+inline QString import_runs(const QString& tunnel)
+{
+    return "the tunnel " + tunnel + " runs from the file it would replace; switch it off first";
+}
+inline QString import_failures(const QStringList& failures)
+{
+    return "Not imported:\n" + failures.join('\n');
 }
 
 // Rows, title bar and tray.

@@ -48,7 +48,7 @@ private Q_SLOTS:
         for (const QAction* action : tray->menu().actions()) {
             texts.append(action->isSeparator() ? "-" : action->text());
         }
-        QCOMPARE(texts, (QStringList{"A", "B", "-", "Show window", "Exit"}));
+        QCOMPARE(texts, (QStringList{"A", "B", "-", QString::fromUtf8("Import from file\u2026"), "Show window", "Exit"}));
         QVERIFY(action("A")->isChecked());
         QVERIFY(!action("B")->isChecked());
     }

@@ -13,6 +13,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
@@ -200,6 +201,11 @@ private Q_SLOTS:
         TitleBar* bar = window.title_bar;
         const QPoint grabbed(120, 20);
         send_mouse(bar, QEvent::MouseButtonPress, grabbed, bar->mapToGlobal(grabbed), Qt::LeftButton);
+        // Windows moves the window itself when asked (as Wayland does): the bar then does not drag it.
+        if (QGuiApplication::platformName() == "windows") {
+            QVERIFY(!bar->is_moving());
+            return;
+        }
         QVERIFY(bar->is_moving());
         for (const QPoint pointer : {QPoint(500, 300), QPoint(260, 170)}) {
             send_mouse(bar, QEvent::MouseMove, bar->mapFromGlobal(pointer), pointer, Qt::NoButton);

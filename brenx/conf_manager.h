@@ -47,6 +47,8 @@ public:
     // The row's one switch.
     static ToggleButton* switch_of(QWidget* row);
     bool is_on(const QString& config_name) const;
+    // The rows whose switch is on, in order.
+    QStringList names_switched_on() const;
     bool any_switched_on() const { return !names_switched_on().isEmpty(); }
     // Sends the stop of every tunnel whose switch is on, without waiting and without a box, and sets the
     // switches off: the session is ending.
@@ -108,7 +110,6 @@ private:
     // during which the list may be rebuilt.
     std::vector<std::pair<QString, QPointer<ToggleButton>>> row_switches() const;
     ToggleButton* switch_named(const QString& config_name) const;
-    QStringList names_switched_on() const;
     // The running tunnel's state under its row and in its switch's tooltip. Nothing is repainted while
     // the window is hidden; showing it brings the rows up to date.
     void show_running_status();

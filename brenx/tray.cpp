@@ -52,13 +52,7 @@ Tray::Tray(QWidget& window, ConfManager& panel) : window_(window), panel_(panel)
     });
     connect(&panel.running_status(), &RunningStatus::changed, this, &Tray::show_state);
     connect(&panel, &ConfManager::switches_changed, this, &Tray::follow_switches);
-    QStringList switched_on;
-    for (const QString& name : panel.config_names()) {
-        if (panel.is_on(name)) {
-            switched_on.append(name);
-        }
-    }
-    follow_switches(panel.config_names(), switched_on);
+    follow_switches(panel.config_names(), panel.names_switched_on());
     show_state();
 }
 

@@ -15,7 +15,7 @@
 namespace brenx {
 
 // `native_window`: the window's system handle (QWidget::winId). Files arrive in `take` for as long as the
-// returned object lives; it may be empty where nothing is needed.
+// returned object lives; where nothing is needed it is an object that does nothing.
 std::unique_ptr<QObject> accept_dropped_files(quintptr native_window, std::function<void(const QStringList&)> take);
 
 } // namespace brenx

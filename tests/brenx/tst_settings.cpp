@@ -1,0 +1,123 @@
+// brenx.ini: what the program writes reads back, and anything else gives way to the defaults.
+
+#include "brenx/core/diagnostics.h"
+#include "brenx/core/settings.h"
+#include "support/home_dir.h"
+
+#include <QFile>
+#include <QFileDevice>
+#include <QTest>
+
+Q_DECLARE_METATYPE(brenx::Settings)
+
+namespace {
+
+const QByteArray DEFAULTS = "[BRENX]\nreconnect_last_tunnel=false\nnotifications=true\nlast_tunnel=\n";
+
+QByteArray file_bytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+} // namespace
+
+class TestSettings : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        home_ = std::make_unique<test_support::HomeDir>();
+        brenx::set_diagnostic_sink([](const QString&) {});
+    }
+    void cleanup()
+    {
+        brenx::set_diagnostic_sink({});
+        home_.reset();
+    }
+
+    void missing_file_gives_defaults_and_writes_nothing()
+    {
+        QCOMPARE(brenx::load_settings(), brenx::Settings{});
+        QVERIFY(!QFile::exists(settings_path()));
+    }
+
+    void each_option_round_trips_data()
+    {
+        QTest::addColumn<brenx::Settings>("settings");
+        QTest::newRow("defaults") << brenx::Settings{};
+        QTest::newRow("reconnect on") << brenx::Settings{true, true, {}};
+        QTest::newRow("notifications off") << brenx::Settings{false, false, {}};
+        QTest::newRow("last tunnel") << brenx::Settings{true, true, QStringLiteral("home-2.conf")};
+    }
+    void each_option_round_trips()
+    {
+        QFETCH(brenx::Settings, settings);
+        QVERIFY(brenx::save_settings(settings).ok);
+        QCOMPARE(brenx::load_settings(), settings);
+        QCOMPARE(QFile::permissions(settings_path()) & 0x0077, QFileDevice::Permissions{}); // owner-only
+    }
+
+    void hand_written_forms_are_read_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<brenx::Settings>("expected");
+        QTest::newRow("keys missing") << QByteArray("[BRENX]\n") << brenx::Settings{};
+        QTest::newRow("windows line ends, blank lines")
+            << QByteArray("[BRENX]\r\n\r\nnotifications=false\r\nlast_tunnel=home.conf\r\n")
+            << brenx::Settings{false, false, "home.conf"};
+        QTest::newRow("no last line end") << QByteArray("[BRENX]\nreconnect_last_tunnel=true")
+                                          << brenx::Settings{true, true, {}};
+    }
+    void hand_written_forms_are_read()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(brenx::Settings, expected);
+        home_->write(brenx::SETTINGS_FILE_NAME, bytes);
+        QCOMPARE(brenx::load_settings(), expected);
+        QCOMPARE(file_bytes(settings_path()), bytes); // left as it was
+    }
+
+    void anything_else_is_replaced_by_defaults_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("no header") << QByteArray("notifications=false\n");
+        QTest::newRow("other header") << QByteArray("[General]\nnotifications=false\n");
+        QTest::newRow("flag not true or false") << QByteArray("[BRENX]\nnotifications=yes\n");
+        QTest::newRow("flag with spaces") << QByteArray("[BRENX]\nnotifications = false\n");
+        QTest::newRow("unknown key") << QByteArray("[BRENX]\ntheme=dark\n");
+        QTest::newRow("key twice") << QByteArray("[BRENX]\nnotifications=false\nnotifications=true\n");
+        QTest::newRow("line without =") << QByteArray("[BRENX]\nnotifications\n");
+        QTest::newRow("last tunnel a path") << QByteArray("[BRENX]\nlast_tunnel=../../etc/passwd.conf\n");
+        QTest::newRow("last tunnel not a configuration") << QByteArray("[BRENX]\nlast_tunnel=home.txt\n");
+        QTest::newRow("last tunnel name refused") << QByteArray("[BRENX]\nlast_tunnel=a b.conf\n");
+        QTest::newRow("not UTF-8") << QByteArray("[BRENX]\nlast_tunnel=\xff.conf\n");
+        QTest::newRow("too large") << QByteArray("[BRENX]\n") + QByteArray(5000, '\n');
+    }
+    void anything_else_is_replaced_by_defaults()
+    {
+        QFETCH(QByteArray, bytes);
+        home_->write(brenx::SETTINGS_FILE_NAME, bytes);
+        QCOMPARE(brenx::load_settings(), brenx::Settings{});
+        QCOMPARE(file_bytes(settings_path()), DEFAULTS);
+    }
+
+    void a_folder_in_its_place_is_reported_and_defaults_apply()
+    {
+        QVERIFY(QDir().mkpath(settings_path()));
+        QStringList lines;
+        brenx::set_diagnostic_sink([&lines](const QString& line) { lines.append(line); });
+        QCOMPARE(brenx::load_settings(), brenx::Settings{});
+        QVERIFY(!lines.isEmpty());
+    }
+
+private:
+    static QString settings_path() { return brenx::TMP_DIR() + brenx::SETTINGS_FILE_NAME; }
+
+    std::unique_ptr<test_support::HomeDir> home_;
+};
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "tst_settings.moc"

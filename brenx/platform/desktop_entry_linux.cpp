@@ -106,8 +106,14 @@ QByteArray autostart_entry(const QString& program, const QString& icon)
 
 bool autostart_enabled(const QByteArray& text)
 {
+    // GLib, which reads the entries of GNOME's session, takes 1 and 0 for true and false as well.
     const std::optional<QHash<QByteArray, QByteArray>> keys = main_group(text);
-    return keys && keys->value("Hidden") != "true" && keys->value("X-GNOME-Autostart-enabled") != "false";
+    if (!keys) {
+        return false;
+    }
+    const QByteArray hidden = keys->value("Hidden");
+    const QByteArray enabled = keys->value("X-GNOME-Autostart-enabled");
+    return hidden != "true" && hidden != "1" && enabled != "false" && enabled != "0";
 }
 
 } // namespace brenx

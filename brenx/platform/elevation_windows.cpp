@@ -18,8 +18,9 @@ bool is_admin()
     return win32::is_user_an_admin();
 }
 
-// Only the restart argument and --minimized are passed on: the program's one other argument is --minimized,
-// and Qt's (a plugin path, say) would let whoever starts it load a library into an administrator's process.
+// Only the restart argument and, after a start at login, --minimized are passed on: the program takes no
+// other argument, and Qt's (a plugin path, say) would let whoever starts it load a library into an
+// administrator's process.
 void run_as_admin(bool minimized)
 {
     QString arguments = ELEVATED_RESTART_ARGUMENT;

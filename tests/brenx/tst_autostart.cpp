@@ -43,7 +43,7 @@ QString unescaped(const QString& value)
 }
 
 // The arguments a desktop starts from an Exec value: string escapes, then quoting, then %% (any other
-// field code is an error here, since the entry passes none).
+// field code is an error here, since the entry passes none); nothing when the value breaks the quoting rules.
 std::optional<QStringList> exec_arguments(const QString& value)
 {
     const QString line = unescaped(value);
@@ -60,7 +60,13 @@ std::optional<QStringList> exec_arguments(const QString& value)
         } else if (line[i] == '"') {
             in_argument = true;
             for (++i; i < line.size() && line[i] != '"'; ++i) {
-                if (line[i] == '\\' && i + 1 < line.size() && QString("\"`$\\").contains(line[i + 1])) {
+                if (line[i] == '`' || line[i] == '$') {
+                    return std::nullopt; // must be escaped
+                }
+                if (line[i] == '\\') {
+                    if (i + 1 == line.size() || !QString("\"`$\\").contains(line[i + 1])) {
+                        return std::nullopt;
+                    }
                     ++i;
                 }
                 current += line[i];
@@ -68,6 +74,8 @@ std::optional<QStringList> exec_arguments(const QString& value)
             if (i == line.size()) {
                 return std::nullopt; // unterminated quote
             }
+        } else if (QString("\t\n'\\><~|&;$*?#()`").contains(line[i])) {
+            return std::nullopt; // reserved: only quoted
         } else {
             in_argument = true;
             current += line[i];
@@ -160,8 +168,11 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("from");
         QTest::addColumn<QByteArray>("to");
         QTest::newRow("Hidden=true") << QByteArray("Type=Application\n") << QByteArray("Type=Application\nHidden=true\n");
+        QTest::newRow("Hidden=1") << QByteArray("Type=Application\n") << QByteArray("Type=Application\nHidden=1\n");
         QTest::newRow("autostart disabled") << QByteArray("X-GNOME-Autostart-enabled=true")
                                             << QByteArray("X-GNOME-Autostart-enabled = false");
+        QTest::newRow("autostart disabled as 0") << QByteArray("X-GNOME-Autostart-enabled=true")
+                                                 << QByteArray("X-GNOME-Autostart-enabled=0");
         QTest::newRow("no [Desktop Entry] group") << QByteArray("[Desktop Entry]") << QByteArray("[Desktop Action x]");
         QTest::newRow("a line that is no key") << QByteArray("Type=Application\n") << QByteArray("Type=Application\nbroken\n");
         QTest::newRow("a key twice") << QByteArray("Name=BRENX\n") << QByteArray("Name=BRENX\nName=Other\n");

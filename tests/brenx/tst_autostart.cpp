@@ -31,7 +31,7 @@ QString raw_value(const QByteArray& entry, const QString& key)
 QString unescaped(const QString& value)
 {
     QString text;
-    for (qsizetype i = 0; i < value.size(); ++i) {
+    for (int i = 0; i < value.size(); ++i) {
         if (value[i] != '\\' || i + 1 == value.size()) {
             text += value[i];
             continue;
@@ -50,7 +50,7 @@ std::optional<QStringList> exec_arguments(const QString& value)
     QStringList arguments;
     QString current;
     bool in_argument = false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
+    for (int i = 0; i < line.size(); ++i) {
         if (line[i] == ' ') {
             if (in_argument) {
                 arguments.append(current);
@@ -86,7 +86,7 @@ std::optional<QStringList> exec_arguments(const QString& value)
     }
     for (QString& argument : arguments) {
         QString literal;
-        for (qsizetype i = 0; i < argument.size(); ++i) {
+        for (int i = 0; i < argument.size(); ++i) {
             if (argument[i] == '%' && (i + 1 == argument.size() || argument[++i] != '%')) {
                 return std::nullopt;
             }

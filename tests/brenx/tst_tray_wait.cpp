@@ -87,7 +87,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, tray_appears);
         MainWindow window(*client);
-        QVERIFY(!window.tray); // offscreen: no tray when the window was built
+        window.tray.reset(); // as built where no tray was there yet (Windows under Wine has one at once)
         FakeDesktop desktop;
         desktop.appears_at = tray_appears ? milliseconds(10'000) : milliseconds::max();
 

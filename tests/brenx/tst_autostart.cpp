@@ -163,6 +163,32 @@ private Q_SLOTS:
         QCOMPARE(unescaped(raw_value(entry, "TryExec")), program);
     }
 
+    void theIconIsNamedWhenItIsInstalled_data()
+    {
+        QTest::addColumn<bool>("installed");
+        QTest::newRow("installed") << true;
+        QTest::newRow("not installed") << false;
+    }
+
+    void theIconIsNamedWhenItIsInstalled()
+    {
+        QFETCH(bool, installed);
+        const QTemporaryDir data;
+        const QString icons = data.path() + "/icons/hicolor/scalable/apps/";
+        if (installed) {
+            QVERIFY(QDir().mkpath(icons));
+            QFile icon(icons + QString::fromUtf8(product::APP_ID) + ".svg");
+            QVERIFY(icon.open(QIODevice::WriteOnly));
+        }
+        qputenv("XDG_DATA_HOME", data.path().toUtf8());
+        qputenv("XDG_DATA_DIRS", data.path().toUtf8());
+        const bool written = set_start_at_login(true).ok;
+        qunsetenv("XDG_DATA_HOME");
+        qunsetenv("XDG_DATA_DIRS");
+        QVERIFY(written);
+        QCOMPARE(raw_value(read_entry(), "Icon"), installed ? QString::fromUtf8(product::APP_ID) : QString());
+    }
+
     void anEntryDisabledByAnotherToolIsOffUntilTurnedOnAgain_data()
     {
         QTest::addColumn<QByteArray>("from");

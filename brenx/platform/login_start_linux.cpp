@@ -15,7 +15,7 @@ namespace brenx {
 
 namespace {
 
-// A desktop entry is at most a few hundred bytes; a larger file is not ours and is no entry we start.
+// A desktop entry is a few hundred bytes: a larger file is read no further and counts as off.
 constexpr qint64 MAX_ENTRY_SIZE = 64 * 1024;
 
 // $XDG_CONFIG_HOME, which only counts as an absolute path; ~/.config otherwise.

@@ -6,6 +6,7 @@
 #include "brenx/main_window.h"
 #include "brenx/message_box.h"
 #include "brenx/platform/elevation.h"
+#include "brenx/platform/login_start.h"
 #include "brenx/platform/system_signals.h"
 #include "brenx/product.h"
 #include "brenx/core/single_instance.h"
@@ -31,11 +32,12 @@ int main(int argc, char** argv)
 {
     brenx::harden_process();
     const bool is_restart = brenx::take_argument(argc, argv, brenx::ELEVATED_RESTART_ARGUMENT);
+    const bool minimized = brenx::take_argument(argc, argv, brenx::MINIMIZED_ARGUMENT);
     brenx::answer_version_or_help(argc, argv);
     if (const brenx::CommandResult folder = brenx::ensure_data_folder(); !folder.ok) {
         return report_and_end(argc, argv, brenx::texts::no_data_folder(brenx::TMP_DIR(), folder.description));
     }
-    switch (brenx::restart_elevated(is_restart)) {
+    switch (brenx::restart_elevated(is_restart, minimized)) {
     case brenx::Elevation::restarted:
         return 0;
     case brenx::Elevation::missing:
@@ -60,6 +62,10 @@ int main(int argc, char** argv)
     QObject::connect(&instance, &brenx::SingleInstance::another_start, &window, &brenx::MainWindow::bring_to_front);
     QObject::connect(system_signals.get(), &brenx::SystemSignals::end_requested, &window,
                      &brenx::MainWindow::end_without_question);
-    window.show();
+    if (minimized) {
+        window.start_in_tray();
+    } else {
+        window.show();
+    }
     return app.exec();
 }

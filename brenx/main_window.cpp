@@ -48,8 +48,7 @@ MainWindow::MainWindow(TunnelClient& client, QWidget* parent) : QMainWindow(pare
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &MainWindow::end_session);
     stop_brenx_tunnels();
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        tray = std::make_unique<Tray>(*this, *conf_manager);
-        tray->icon.show();
+        add_tray();
     }
 }
 
@@ -78,6 +77,25 @@ void MainWindow::end_session()
         hold_session_end(winId(), texts::STOPPING_AT_SESSION_END);
         conf_manager->end_session();
     }
+}
+
+void MainWindow::add_tray()
+{
+    if (!tray) {
+        tray = std::make_unique<Tray>(*this, *conf_manager);
+        tray->icon.show();
+    }
+}
+
+void MainWindow::start_in_tray(std::unique_ptr<TrayWait> wait)
+{
+    TrayWait* waiting = wait.release();
+    waiting->setParent(this);
+    connect(waiting, &TrayWait::tray_appeared, this, &MainWindow::add_tray);
+    connect(waiting, &TrayWait::timed_out, this, &MainWindow::show);
+    connect(waiting, &TrayWait::tray_appeared, waiting, &QObject::deleteLater);
+    connect(waiting, &TrayWait::timed_out, waiting, &QObject::deleteLater);
+    waiting->start();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -4,6 +4,7 @@
 // program's own tunnels left running; closing it asks first and stops the tunnel that is on.
 
 #include "brenx/core/data_folder.h"
+#include "brenx/tray_wait.h"
 
 #include <QMainWindow>
 
@@ -35,6 +36,11 @@ public:
     // The session ends (log off, shut down): the running tunnel's stop is sent, without a box and without
     // waiting, since the system ends the program soon after.
     void end_session();
+    // The tray icon, once: built with the window where the desktop offers a tray, or when one appears later.
+    void add_tray();
+    // A start at login: the window stays hidden and the program lives in the tray once `wait` sees one,
+    // or the window shows when none appears in time.
+    void start_in_tray(std::unique_ptr<TrayWait> wait = std::make_unique<TrayWait>());
 
 public Q_SLOTS:
     // The system asks the program to end: the tunnel that is on stops as after Exit and Yes, without the

@@ -5,7 +5,7 @@
 ;   OUT_FILE   the setup program to write
 ; It installs brenx.exe, what ships beside it and pictures\ into "Program Files\BRENX", and the WireGuard
 ; client's programs into its WireGuard folder, where the program looks for them. The uninstaller removes
-; this installation's tunnel services first, then what was installed.
+; this installation's tunnel services first, then the logon tasks of "Start at login", then what was installed.
 
 ; A 64-bit setup program for a 64-bit program: it cannot even start on 32-bit Windows.
 Target amd64-unicode
@@ -182,10 +182,30 @@ Function un.remove_own_tunnel_services
     ${Loop}
 FunctionEnd
 
+; The logon tasks of "Start at login", one per user (\BRENX\<the user's SID>), named after the Task
+; Scheduler's own files of the folder and deleted through schtasks; then the folder itself, which only
+; the Task Scheduler's interface removes (through PowerShell, where there is one) and only when empty.
+Function un.remove_logon_tasks
+    FindFirst $0 $1 "$SYSDIR\Tasks\BRENX\*"
+    ${DoWhile} $1 != ""
+        ${If} $1 != "."
+        ${AndIf} $1 != ".."
+            DetailPrint "Removing the logon task \BRENX\$1"
+            nsExec::Exec '"$SYSDIR\schtasks.exe" /Delete /TN "\BRENX\$1" /F'
+            Pop $2
+        ${EndIf}
+        FindNext $0 $1
+    ${Loop}
+    FindClose $0
+    nsExec::Exec `"$SYSDIR\WindowsPowerShell\v1.0\powershell.exe" -NoProfile -NonInteractive -Command "$$s = New-Object -ComObject Schedule.Service; $$s.Connect(); $$s.GetFolder('\').DeleteFolder('BRENX', 0)"`
+    Pop $2
+FunctionEnd
+
 ; Removes what was installed, file by file, and then each folder only when it is empty: the data folder in
 ; the user's profile holds the customer's configurations and stays.
 Section "Uninstall"
     Call un.remove_own_tunnel_services
+    Call un.remove_logon_tasks
     Call un.remove_client_program
     !include "${GENERATED}/remove_client.nsh"
     !include "${GENERATED}/remove_files.nsh"

@@ -1,5 +1,6 @@
 #include "brenx/core/command_line.h"
 
+#include "brenx/platform/login_start.h"
 #include "brenx/product.h"
 
 #include <QCommandLineParser>
@@ -27,6 +28,9 @@ void answer_version_or_help(int argc, char** argv)
     // Not Qt's help option: that one also lists --help-all, which needs Qt's full processing.
     const QCommandLineOption help({"h", "help"}, "Displays this help.");
     parser.addOption(help);
+    // Taken by main before this parsing; listed here for the help text alone.
+    parser.addOption(QCommandLineOption(QString(MINIMIZED_ARGUMENT).mid(2),
+                                        "Starts in the system tray, once one appears, instead of showing the window (as at login)."));
     const QCommandLineOption version = parser.addVersionOption();
     parser.parse(QCoreApplication::arguments()); // unknown options are Qt's, not errors
     if (parser.isSet(version)) {

@@ -21,9 +21,10 @@ enum class Elevation {
     missing,    // this is the elevated restart and it still lacks the rights: say so and end
 };
 
-// Starts the program again elevated, with the restart argument alone, when it lacks the rights it needs.
-// `is_restart`: this process is such a restart, which never restarts again. On Windows the process that
+// Starts the program again elevated, with the restart argument and, when `minimized` (a start at login),
+// --minimized, but no other, when it lacks the rights it needs. `is_restart`: this process is such a
+// restart, which never restarts again. On Windows the process that
 // goes on marks itself as running for the setup program, which refuses to replace or remove it meanwhile.
-Elevation restart_elevated(bool is_restart);
+Elevation restart_elevated(bool is_restart, bool minimized);
 
 } // namespace brenx

@@ -4,7 +4,7 @@ namespace brenx {
 
 void harden_process() {}
 
-Elevation restart_elevated(bool)
+Elevation restart_elevated(bool, bool)
 {
     return Elevation::sufficient;
 }

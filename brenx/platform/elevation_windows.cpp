@@ -1,5 +1,6 @@
 #include "brenx/platform/elevation.h"
 
+#include "brenx/platform/login_start.h"
 #include "brenx/platform/win32/admin.h"
 
 #include <QString>
@@ -17,11 +18,16 @@ bool is_admin()
     return win32::is_user_an_admin();
 }
 
-// Only the restart argument is passed on: the program takes no arguments of its own, and Qt's (a plugin
-// path, say) would let whoever starts it load a library into an administrator's process.
-void run_as_admin()
+// Only the restart argument and, after a start at login, --minimized are passed on: the program takes no
+// other argument, and Qt's (a plugin path, say) would let whoever starts it load a library into an
+// administrator's process.
+void run_as_admin(bool minimized)
 {
-    win32::shell_execute_elevated(win32::own_executable(), QString(ELEVATED_RESTART_ARGUMENT).toStdWString());
+    QString arguments = ELEVATED_RESTART_ARGUMENT;
+    if (minimized) {
+        arguments += QString(" ") + MINIMIZED_ARGUMENT;
+    }
+    win32::shell_execute_elevated(win32::own_executable(), arguments.toStdWString());
 }
 
 } // namespace
@@ -39,7 +45,7 @@ void harden_process()
     }
 }
 
-Elevation restart_elevated(bool is_restart)
+Elevation restart_elevated(bool is_restart, bool minimized)
 {
     if (is_admin()) {
         win32::hold_named_mutex(RUNNING_MUTEX);
@@ -48,7 +54,7 @@ Elevation restart_elevated(bool is_restart)
     if (is_restart) {
         return Elevation::missing;
     }
-    run_as_admin();
+    run_as_admin(minimized);
     return Elevation::restarted;
 }
 

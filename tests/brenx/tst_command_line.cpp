@@ -22,6 +22,7 @@ private Q_SLOTS:
         QTest::newRow("after Qt's own options") << QStringList{"-platform", "offscreen", "--version"} << false;
         QTest::newRow("--help") << QStringList{"--help"} << true;
         QTest::newRow("-h") << QStringList{"-h"} << true;
+        QTest::newRow("--help after --minimized") << QStringList{"--minimized", "--help"} << true;
     }
 
     void answersVersionAndHelpBeforeAnythingIsMade()
@@ -43,6 +44,7 @@ private Q_SLOTS:
         if (help) {
             QVERIFY2(output.startsWith("Usage: "), qPrintable(output));
             QVERIFY(output.contains("--version"));
+            QVERIFY(output.contains("--minimized"));
             QVERIFY(!output.contains("--help-all"));
         } else {
             QCOMPARE(output, QString("brenx %1\n").arg(brenx::product::VERSION));

@@ -3,7 +3,8 @@
 # WireGuard client, installed silently into a fresh prefix whose user has a configuration; the installed
 # brenx.exe starts on its own files alone, shows its window and meanwhile keeps the setup and the
 # uninstaller from running; the uninstaller removes this installation's tunnel services (not another
-# program's) and exactly what was installed, client included, and leaves the configuration.
+# program's), every logon task of \BRENX\ and exactly what was installed, client included, and leaves the
+# configuration.
 # Usage: installer_run.sh BUILD_DIR ARTEFACT_DIR   (BUILD_DIR of scripts/windows-build.sh)
 set -euo pipefail
 build=$1
@@ -88,6 +89,16 @@ service_exists home && service_exists other || fail "the tunnel services were no
 bounded 60 wine "Z:$build/tests/windows/service_query.exe" await home "RUNNING 0/0 stop" 30 >/dev/null ||
     fail "the tunnel home did not come up"
 
+# Two users' logon tasks of "Start at login" (Wine's Task Scheduler keeps a task as a file of its folder).
+logon_tasks="$WINEPREFIX/drive_c/windows/system32/tasks/BRENX"
+printf '<?xml version="1.0"?>\n<Task version="1.2" xmlns="http://schemas.microsoft.com/windows/2004/02/mit/task">%s</Task>\n' \
+    '<Actions><Exec><Command>C:\Program Files\BRENX\brenx.exe</Command></Exec></Actions>' >"$WINEPREFIX/drive_c/task.xml"
+for user in S-1-5-21-1-2-3-1001 S-1-5-21-1-2-3-1002; do
+    bounded 60 wine schtasks /create /tn "\\BRENX\\$user" /xml 'C:\task.xml' >/dev/null 2>&1 ||
+        fail "the logon task of $user could not be registered"
+done
+[ "$(find "$logon_tasks" -type f | wc -l)" -eq 2 ] || fail "the logon tasks were not registered"
+
 # Nothing else runs now: wait for every program of the prefix.
 bounded 120 wine "C:\\Program Files\\BRENX\\uninstall.exe" /S || fail "the uninstaller failed"
 bounded 180 wineserver -w
@@ -101,6 +112,8 @@ left=$(cd "$program_folder" 2>/dev/null && find . -mindepth 1 ! -path ./WireGuar
     ! -path ./WireGuard/adapters ! -path './WireGuard/adapters/*' | sort)
 [ -z "$left" ] || fail "after uninstalling, Program Files\\BRENX still holds: $left"
 [ -f "$data_folder/home.conf" ] || fail "the uninstaller removed the user's configuration"
+# Wine's PowerShell is a stub, so the emptied folder itself stays here.
+[ -z "$(find "$logon_tasks" -type f)" ] || fail "the uninstaller left logon tasks: $(ls "$logon_tasks")"
 [ ! -e "$shortcut" ] || fail "the Start-menu entry is left"
 if bounded 60 wine reg query "$uninstall_key" /reg:64 >/dev/null 2>&1; then
     fail "the uninstall entry is left"

@@ -1,0 +1,91 @@
+#include "brenx/platform/login_start.h"
+
+#include "brenx/core/data_folder.h"
+#include "brenx/platform/desktop_entry_linux.h"
+#include "brenx/product.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace brenx {
+
+namespace {
+
+// A desktop entry is a few hundred bytes: a larger file is read no further and counts as off.
+constexpr qint64 MAX_ENTRY_SIZE = 64 * 1024;
+
+// $XDG_CONFIG_HOME, which only counts as an absolute path; ~/.config otherwise.
+QString config_folder()
+{
+    const QString configured = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (!configured.isEmpty() && QDir::isAbsolutePath(configured)) {
+        return configured;
+    }
+    return home_folder() + "/.config";
+}
+
+QString autostart_folder()
+{
+    return config_folder() + "/autostart";
+}
+
+QString entry_path()
+{
+    return autostart_folder() + '/' + QString::fromUtf8(product::APP_ID) + ".desktop";
+}
+
+// The application icon's theme name when the icon is installed where desktops look for it.
+QString installed_icon()
+{
+    const QString name = QString::fromUtf8(product::APP_ID);
+    const bool installed = !QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                                                   "icons/hicolor/scalable/apps/" + name + ".svg").isEmpty();
+    return installed ? name : QString();
+}
+
+CommandResult write_entry()
+{
+    if (!QDir().mkpath(autostart_folder())) {
+        return CommandResult::failure("The folder " + autostart_folder() + " could not be made.");
+    }
+    QSaveFile file(entry_path());
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(autostart_entry(QCoreApplication::applicationFilePath(), installed_icon()));
+        if (file.commit()) {
+            return CommandResult::success();
+        }
+    }
+    return CommandResult::failure("The autostart entry " + entry_path() + " could not be written: " + file.errorString());
+}
+
+CommandResult remove_entry()
+{
+    QFile file(entry_path());
+    if (file.exists() && !file.remove()) {
+        return CommandResult::failure("The autostart entry " + entry_path() + " could not be removed: " + file.errorString());
+    }
+    return CommandResult::success();
+}
+
+} // namespace
+
+bool starts_at_login()
+{
+    // Only a regular file: opening a pipe put there would wait for a writer.
+    QFile file(entry_path());
+    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly) || file.size() > MAX_ENTRY_SIZE) {
+        return false;
+    }
+    return autostart_enabled(file.read(MAX_ENTRY_SIZE));
+}
+
+CommandResult set_start_at_login(bool on)
+{
+    return on ? write_entry() : remove_entry();
+}
+
+} // namespace brenx

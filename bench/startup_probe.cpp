@@ -75,7 +75,7 @@ int main(int argc, char** argv)
     watch_exposure(window, watch);
     return app.exec();
 #else
-    if (!brenx::ensure_data_folder().ok || brenx::restart_elevated(false) != brenx::Elevation::sufficient) {
+    if (!brenx::ensure_data_folder().ok || brenx::restart_elevated(false, false) != brenx::Elevation::sufficient) {
         return 1;
     }
     QApplication app(argc, argv);

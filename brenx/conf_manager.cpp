@@ -2,6 +2,7 @@
 
 #include "brenx/core/data_folder.h"
 #include "brenx/core/diagnostics.h"
+#include "brenx/core/settings.h"
 #include "brenx/core/start_checks.h"
 #include "brenx/core/texts.h"
 #include "brenx/downloader.h"
@@ -292,6 +293,9 @@ QWidget* ConfManager::build_row(const QString& config_name, bool on)
         run_config(config_name, state, toggle);
         announce_switches();
     });
+    // Only the user's own click (or the tray's, which clicks it) turns a tunnel off for good: the stops of
+    // Exit, of the session's end and of another tunnel coming on leave it to be reconnected.
+    connect(toggle, &ToggleButton::turned_off_by_click, this, [config_name] { forget_last_tunnel(config_name); });
 
     row->setObjectName("config_row");
     row->setAttribute(Qt::WA_StyledBackground, true); // a plain widget paints a style sheet background only when asked
@@ -432,6 +436,7 @@ void ConfManager::finish_start(const QString& config_name, const CommandResult& 
 {
     if (result.ok) {
         running_status_.watch(config_name);
+        remember_last_tunnel(config_name);
         return;
     }
     running_status_.stop();
@@ -567,6 +572,49 @@ void ConfManager::end_session()
         }
     }
     running_status_.stop();
+}
+
+void ConfManager::reconnect_last_tunnel()
+{
+    const Settings settings = load_settings();
+    if (!settings.reconnect_last_tunnel || settings.last_tunnel.isEmpty()) {
+        return;
+    }
+    if (row(settings.last_tunnel) == nullptr) {
+        forget_last_tunnel(settings.last_tunnel);
+        return;
+    }
+    if (!is_on(settings.last_tunnel)) {
+        click_switch(settings.last_tunnel);
+    }
+}
+
+namespace {
+
+void save_last_tunnel(const QString& config_name)
+{
+    Settings settings = load_settings();
+    if (settings.last_tunnel == config_name) {
+        return;
+    }
+    settings.last_tunnel = config_name;
+    if (const CommandResult saved = save_settings(settings); !saved.ok) {
+        diagnostic("Cannot remember the last tunnel in " + TMP_DIR() + SETTINGS_FILE_NAME + ": " + saved.description);
+    }
+}
+
+} // namespace
+
+void ConfManager::remember_last_tunnel(const QString& config_name)
+{
+    save_last_tunnel(config_name);
+}
+
+void ConfManager::forget_last_tunnel(const QString& config_name)
+{
+    if (load_settings().last_tunnel == config_name) {
+        save_last_tunnel({});
+    }
 }
 
 void ConfManager::stop_all_vpn()

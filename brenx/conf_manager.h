@@ -53,6 +53,10 @@ public:
     // Sends the stop of every tunnel whose switch is on, without waiting and without a box, and sets the
     // switches off: the session is ending.
     void end_session();
+    // At start, once the sweep's stops have ended: when the options ask for it, the tunnel last switched
+    // on comes on again through its switch, so every check and box of a click applies. A remembered file
+    // that has gone is forgotten.
+    void reconnect_last_tunnel();
 
     // A usable configuration: an interface section with at least one attribute and an enabled peer. Given
     // the bytes read from `config_path`, so that a file is read once and one that cannot be read is told
@@ -88,6 +92,9 @@ private:
     // colour follow as after a click. The row may have gone during a box.
     void show_switched(ToggleButton* button, bool on);
     void announce_switches();
+    // The tunnel to reconnect at the next start: the last one that came on, until the user turns it off.
+    static void remember_last_tunnel(const QString& config_name);
+    static void forget_last_tunnel(const QString& config_name);
     QWidget* build_row(const QString& config_name, bool on);
     // Checks the file, stops the tunnel that runs and installs this one; on any failure one box says why
     // and the switch goes back off.

@@ -4,6 +4,7 @@
 #include "brenx/core/own_tunnel_sweep.h"
 #include "brenx/core/texts.h"
 #include "brenx/message_box.h"
+#include "brenx/option_actions.h"
 #include "brenx/palette.h"
 #include "brenx/platform/dropped_files.h"
 #include "brenx/platform/session_end.h"
@@ -12,6 +13,7 @@
 #include "brenx/title_bar.h"
 #include "brenx/tray.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -44,15 +46,28 @@ MainWindow::MainWindow(TunnelClient& client, QWidget* parent) : QMainWindow(pare
 
     setFixedSize(240, 350);
     connect(title_bar, &TitleBar::import_requested, conf_manager, &ConfManager::choose_files_to_import);
+    add_options_to_title_bar();
     setAcceptDrops(true);
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &MainWindow::end_session);
     stop_brenx_tunnels();
+    // Once the event loop runs, so that its boxes can show.
+    QMetaObject::invokeMethod(conf_manager, &ConfManager::reconnect_last_tunnel, Qt::QueuedConnection);
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         add_tray();
     }
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::add_options_to_title_bar()
+{
+    options = std::make_unique<OptionActions>(this);
+    auto* separator = new QAction(title_bar);
+    separator->setSeparator(true);
+    title_bar->addAction(separator);
+    title_bar->addActions(options->actions());
+    connect(title_bar, &TitleBar::context_menu_opening, options.get(), &OptionActions::refresh);
+}
 
 void MainWindow::stop_brenx_tunnels()
 {
@@ -82,7 +97,7 @@ void MainWindow::end_session()
 void MainWindow::add_tray()
 {
     if (!tray) {
-        tray = std::make_unique<Tray>(*this, *conf_manager);
+        tray = std::make_unique<Tray>(*this, *conf_manager, *options);
         tray->icon.show();
     }
 }

@@ -13,6 +13,7 @@
 namespace brenx {
 
 class ConfManager;
+class OptionActions;
 class TitleBar;
 class Tray;
 class TunnelClient;
@@ -26,6 +27,7 @@ public:
 
     ConfManager* conf_manager = nullptr;
     TitleBar* title_bar = nullptr;
+    std::unique_ptr<OptionActions> options; // in the title bar's context menu and the tray's menu
     std::unique_ptr<Tray> tray; // where the desktop offers a system tray
 
     // The start-up sweep: every running tunnel named after a configuration file of the data folder is stopped.
@@ -57,6 +59,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void add_options_to_title_bar();
+
     TunnelClient& client_;
     std::unique_ptr<QObject> dropped_files_; // where the system delivers dropped files itself (Windows)
     bool ending_ = false; // the tunnel has been stopped and the program quits: closing asks nothing

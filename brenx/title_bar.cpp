@@ -10,6 +10,7 @@
 #include <QDesktopServices>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QUrl>
@@ -63,7 +64,8 @@ TitleBar::TitleBar(QWidget* parent) : QWidget(parent)
     import_action->setObjectName("import_action");
     connect(import_action, &QAction::triggered, this, &TitleBar::import_requested);
     addAction(import_action);
-    setContextMenuPolicy(Qt::ActionsContextMenu);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, &TitleBar::show_context_menu);
 
     QPushButton* help_button = round_button("question.svg", "Contact");
     QPushButton* minimize_button = round_button("_.svg", "Minimize");
@@ -152,6 +154,15 @@ void TitleBar::mouseReleaseEvent(QMouseEvent* event)
 {
     moving = false;
     QWidget::mouseReleaseEvent(event);
+}
+
+// Made at each opening, after those who show state in the bar's actions have brought it up to date.
+void TitleBar::show_context_menu(const QPoint& position)
+{
+    Q_EMIT context_menu_opening();
+    QMenu menu(this);
+    menu.addActions(actions());
+    menu.exec(mapToGlobal(position));
 }
 
 } // namespace brenx

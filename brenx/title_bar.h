@@ -22,6 +22,8 @@ public:
 Q_SIGNALS:
     // "Import from file…" was chosen in the bar's context menu.
     void import_requested();
+    // The bar's context menu is about to open with the bar's actions.
+    void context_menu_opening();
 
 public Q_SLOTS:
     void open_website();
@@ -37,6 +39,7 @@ protected:
 
 private:
     QPushButton* round_button(const QString& picture, const QString& accessible_name);
+    void show_context_menu(const QPoint& position);
 
     bool moving = false;
     QPoint offset;

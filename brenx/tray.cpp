@@ -3,6 +3,7 @@
 #include "brenx/conf_manager.h"
 #include "brenx/core/data_folder.h"
 #include "brenx/core/texts.h"
+#include "brenx/option_actions.h"
 #include "brenx/palette.h"
 
 #include <QPainter>
@@ -41,7 +42,8 @@ QIcon tray_icon(TrayLook look)
     return QIcon(pixmap);
 }
 
-Tray::Tray(QWidget& window, ConfManager& panel) : window_(window), panel_(panel)
+Tray::Tray(QWidget& window, ConfManager& panel, OptionActions& options)
+    : window_(window), panel_(panel), options_(options)
 {
     icon.setContextMenu(&menu_);
     connect(&menu_, &QMenu::aboutToShow, this, &Tray::fill_menu);
@@ -73,6 +75,10 @@ void Tray::fill_menu()
     }
     menu_.addSeparator();
     connect(menu_.addAction(texts::IMPORT_ACTION), &QAction::triggered, &panel_, &ConfManager::choose_files_to_import);
+    menu_.addSeparator();
+    options_.refresh();
+    menu_.addActions(options_.actions());
+    menu_.addSeparator();
     connect(menu_.addAction("Show window"), &QAction::triggered, this, &Tray::show_window);
     connect(menu_.addAction("Exit"), &QAction::triggered, &panel_, &ConfManager::close_app);
 }

@@ -16,6 +16,7 @@ class QWidget;
 namespace brenx {
 
 class ConfManager;
+class OptionActions;
 
 enum class TrayLook { idle, running, silent };
 
@@ -28,11 +29,11 @@ class Tray : public QObject {
 
 public:
     // Follows the panel's switches and running tunnel through its signals; `window` is the one it shows.
-    Tray(QWidget& window, ConfManager& panel);
+    Tray(QWidget& window, ConfManager& panel, OptionActions& options);
 
     QSystemTrayIcon icon;
-    // The configurations, the running one checked, then "Show window" and "Exit"; built again each time
-    // it is about to show, from the switches as they are then.
+    // The configurations, the running one checked, the import, the options, then "Show window" and
+    // "Exit"; built again each time it is about to show, from the switches and options as they are then.
     const QMenu& menu() const { return menu_; }
     void fill_menu();
 
@@ -43,6 +44,7 @@ private:
 
     QWidget& window_;
     ConfManager& panel_;
+    OptionActions& options_;
     QMenu menu_;
     QStringList config_names_;
     QStringList switched_on_;

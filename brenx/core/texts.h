@@ -84,6 +84,12 @@ inline QString tray_running(const QString& tunnel, const QString& status)
     return "BRENX: " + tunnel + (status.isEmpty() ? QString() : ", " + status);
 }
 
+// The options in the title bar's context menu and the tray's menu.
+inline const QString START_AT_LOGIN_ACTION = QStringLiteral("Start at login");
+inline const QString RECONNECT_ACTION = QStringLiteral("Reconnect the last tunnel at start");
+inline const QString NOTIFICATIONS_ACTION = QStringLiteral("Notifications");
+inline const QString OPTIONS_NOT_SAVED = QStringLiteral("The option could not be saved: ");
+
 // The program's start and the session's end.
 inline QString no_data_folder(const QString& folder, const QString& reason)
 {

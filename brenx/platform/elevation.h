@@ -23,8 +23,8 @@ enum class Elevation {
 
 // Starts the program again elevated, with the restart argument and, when `minimized` (a start at login),
 // --minimized, but no other, when it lacks the rights it needs. `is_restart`: this process is such a
-// restart, which never restarts again. On Windows the process that
-// goes on marks itself as running for the setup program, which refuses to replace or remove it meanwhile.
+// restart, which never restarts again. On Windows the process that goes on marks itself as running for
+// the setup program, which refuses to replace or remove it meanwhile.
 Elevation restart_elevated(bool is_restart, bool minimized);
 
 } // namespace brenx

@@ -17,6 +17,8 @@ namespace {
 namespace status = tunnel::helper_exit;
 
 const QString PKEXEC = "/usr/bin/pkexec";
+// pkexec's own words, which it does not translate, when the session has no agent to ask for a password.
+const QByteArray NO_AGENT_ERROR = "No authentication agent found";
 
 // What is missing for the helper to be reached at all, with what to do about it; empty when nothing is.
 QString missing_piece(const QStringList& command)
@@ -41,8 +43,16 @@ QString one_line(const QByteArray& output)
     return without_keys(QString::fromUtf8(output).simplified());
 }
 
+bool is_agent_missing(int code, const QByteArray& errors)
+{
+    return code == status::pkexec_not_authorised && errors.contains(NO_AGENT_ERROR);
+}
+
 QString describe_exit(int code, const QByteArray& errors)
 {
+    if (is_agent_missing(code, errors)) {
+        return "no polkit authentication agent runs in this session to ask for the password";
+    }
     switch (code) {
     case status::pkexec_dismissed:
         return "the authorisation dialog was closed without a password";
@@ -131,7 +141,9 @@ CommandResult TunnelHelper::call(const QStringList& arguments, const QByteArray&
         return CommandResult::failure(command_.first() + ": " + process.errorString());
     }
     if (process.exitCode() != status::ok) {
-        CommandResult failed = CommandResult::failure(describe_exit(process.exitCode(), process.readAllStandardError()));
+        const QByteArray errors = process.readAllStandardError();
+        CommandResult failed = CommandResult::failure(describe_exit(process.exitCode(), errors));
+        failed.no_authentication_agent = is_agent_missing(process.exitCode(), errors);
         if (process.exitCode() == status::already_running) {
             failed.own_running_tunnel = running_tunnel_name(process.readAllStandardOutput());
         }

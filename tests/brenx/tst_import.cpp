@@ -169,7 +169,7 @@ private Q_SLOTS:
     void menusOpenTheFileDialog()
     {
         MainWindow window(*client);
-        Tray tray(window, *window.conf_manager);
+        Tray tray(window, *window.conf_manager, *window.options);
         MessageBox::set_next_files({outside("home.conf", test_support::VALID_CONFIG)});
         window.title_bar->findChild<QAction*>("import_action")->trigger();
         QCOMPARE(window.conf_manager->config_names(), QStringList{"home.conf"});

@@ -145,6 +145,8 @@ private Q_SLOTS:
             << "127" << "Error executing command as another user: Not authorized"
             << "not authorised to start or stop tunnels (wrong password, or no polkit authentication agent runs in "
                "this session)";
+        QTest::newRow("no agent") << "127" << "Error executing command as another user: No authentication agent found."
+                                  << "no polkit authentication agent runs in this session to ask for the password";
         QTest::newRow("helper's reason") << "3" << "line 4: PostUp is not allowed: it would run a command as root"
                                          << "line 4: PostUp is not allowed: it would run a command as root";
         QTest::newRow("several lines made one") << "5" << "wg-quick up failed\nsecond line" << "wg-quick up failed second line";
@@ -162,6 +164,7 @@ private Q_SLOTS:
         const CommandResult result = TunnelHelper({fake_client()}).call({"list"});
         QVERIFY(!result.ok);
         QCOMPARE(result.description, description);
+        QCOMPARE(result.no_authentication_agent, QByteArray(QTest::currentDataTag()) == "no agent");
     }
 
     // The helper's answer when this user's one tunnel runs: its name on standard output (the fake prints

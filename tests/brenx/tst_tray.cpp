@@ -29,7 +29,7 @@ private Q_SLOTS:
         home->write("B.conf", test_support::VALID_CONFIG);
         window = std::make_unique<MainWindow>(*client);
         window->show();
-        tray = std::make_unique<Tray>(*window, *window->conf_manager);
+        tray = std::make_unique<Tray>(*window, *window->conf_manager, *window->options);
         client->commands.clear();
     }
 
@@ -48,7 +48,8 @@ private Q_SLOTS:
         for (const QAction* action : tray->menu().actions()) {
             texts.append(action->isSeparator() ? "-" : action->text());
         }
-        QCOMPARE(texts, (QStringList{"A", "B", "-", QString::fromUtf8("Import from file\u2026"), "Show window", "Exit"}));
+        QCOMPARE(texts, (QStringList{"A", "B", "-", QString::fromUtf8("Import from file\u2026"), "-", "Start at login",
+                                     "Reconnect the last tunnel at start", "Notifications", "-", "Show window", "Exit"}));
         QVERIFY(action("A")->isChecked());
         QVERIFY(!action("B")->isChecked());
     }

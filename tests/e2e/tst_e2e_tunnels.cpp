@@ -5,6 +5,7 @@
 
 #include "brenx/conf_manager.h"
 #include "brenx/downloader.h"
+#include "brenx/core/settings.h"
 #include "brenx/main_window.h"
 #include "brenx/message_box.h"
 #include "brenx/platform/tunnel_client.h"
@@ -133,6 +134,7 @@ private Q_SLOTS:
         for (const char* name : {"tunA", "tunB", "silent"}) {
             client->uninstall(name);
         }
+        QFile::remove(QDir::homePath() + "/.brenx/" + SETTINGS_FILE_NAME);
     }
 
     void startupSweepStopsOwnLeftoverAndKeepsOthers()
@@ -196,6 +198,22 @@ private Q_SLOTS:
     {
         MainWindow window(*client);
         switch_for(window, "tunA.conf")->click();
+        QVERIFY2(MessageBox::asked().isEmpty(), qPrintable(boxes()));
+        QVERIFY(interface_exists("tunA"));
+        QVERIFY(tunnel_carries_ping(*client, "tunA"));
+    }
+
+    // tunA was left running and is remembered: the sweep stops it, then its switch turns it on again.
+    void lastTunnelIsReconnectedAtStart()
+    {
+        const CommandResult leftover =
+            TunnelHelper::installed().call({"up", "tunA"}, file_bytes(QDir::homePath() + "/.brenx/tunA.conf"));
+        QVERIFY2(leftover.ok, qPrintable(leftover.description));
+        QVERIFY(save_settings(Settings{true, true, "tunA.conf"}).ok);
+
+        MainWindow window(*client);
+        QVERIFY(!interface_exists("tunA"));
+        QTRY_VERIFY_WITH_TIMEOUT(window.conf_manager->is_on("tunA.conf"), 10000);
         QVERIFY2(MessageBox::asked().isEmpty(), qPrintable(boxes()));
         QVERIFY(interface_exists("tunA"));
         QVERIFY(tunnel_carries_ping(*client, "tunA"));

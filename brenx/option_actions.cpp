@@ -1,0 +1,78 @@
+#include "brenx/option_actions.h"
+
+#include "brenx/core/settings.h"
+#include "brenx/core/texts.h"
+#include "brenx/message_box.h"
+#include "brenx/platform/login_start.h"
+
+namespace brenx {
+
+namespace {
+
+void make_checkable(QAction& action, const QString& text, const char* object_name)
+{
+    action.setText(text);
+    action.setObjectName(object_name);
+    action.setCheckable(true);
+}
+
+} // namespace
+
+OptionActions::OptionActions(QWidget* window) : window_(window)
+{
+    make_checkable(start_at_login_, texts::START_AT_LOGIN_ACTION, "start_at_login_action");
+    make_checkable(reconnect_, texts::RECONNECT_ACTION, "reconnect_action");
+    make_checkable(notifications_, texts::NOTIFICATIONS_ACTION, "notifications_action");
+    connect(&start_at_login_, &QAction::triggered, this, &OptionActions::set_start_at_login);
+    connect(&reconnect_, &QAction::triggered, this, &OptionActions::set_reconnect);
+    connect(&notifications_, &QAction::triggered, this, &OptionActions::set_notifications);
+    refresh();
+}
+
+QList<QAction*> OptionActions::actions()
+{
+    return {&start_at_login_, &reconnect_, &notifications_};
+}
+
+void OptionActions::refresh()
+{
+    const Settings settings = load_settings();
+    start_at_login_.setChecked(starts_at_login());
+    reconnect_.setChecked(settings.reconnect_last_tunnel);
+    notifications_.setChecked(settings.notifications);
+}
+
+void OptionActions::set_reconnect(bool on)
+{
+    change_settings([on](Settings& settings) { settings.reconnect_last_tunnel = on; });
+}
+
+void OptionActions::set_notifications(bool on)
+{
+    change_settings([on](Settings& settings) { settings.notifications = on; });
+}
+
+// Read again first: the panel writes the last tunnel into the same file.
+void OptionActions::change_settings(const std::function<void(Settings&)>& change)
+{
+    Settings settings = load_settings();
+    change(settings);
+    if (const CommandResult saved = save_settings(settings); !saved.ok) {
+        report_failure(saved.description);
+    }
+}
+
+void OptionActions::set_start_at_login(bool on)
+{
+    if (const CommandResult changed = brenx::set_start_at_login(on); !changed.ok) {
+        report_failure(changed.description);
+    }
+}
+
+void OptionActions::report_failure(const QString& reason)
+{
+    MessageBox::critical(window_, texts::ERROR_TITLE, texts::OPTIONS_NOT_SAVED + reason);
+    refresh();
+}
+
+} // namespace brenx

@@ -56,7 +56,9 @@ private Q_SLOTS:
         QFETCH(brenx::Settings, settings);
         QVERIFY(brenx::save_settings(settings).ok);
         QCOMPARE(brenx::load_settings(), settings);
+#ifndef Q_OS_WIN // Windows keeps others out by the folder's access list, which Qt's bits do not show
         QCOMPARE(QFile::permissions(settings_path()) & 0x0077, QFileDevice::Permissions{}); // owner-only
+#endif
     }
 
     void hand_written_forms_are_read_data()

@@ -28,7 +28,9 @@ class Tray : public QObject {
 
 public:
     // Follows the panel's switches and running tunnel through its signals; `window` is the one it shows.
+    // Shows the panel's notices while it lives, where the desktop has no notification service.
     Tray(QWidget& window, ConfManager& panel);
+    ~Tray() override;
 
     QSystemTrayIcon icon;
     // The configurations, the running one checked, then "Show window" and "Exit"; built again each time

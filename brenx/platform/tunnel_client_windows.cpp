@@ -85,6 +85,21 @@ public:
         return state != win32::ServiceState::missing && state != win32::ServiceState::unknown;
     }
 
+    // A service stopped, stopping or removed no longer carries the tunnel; its adapter goes with it.
+    std::optional<QString> why_not_running(const QString& tunnel_name) override
+    {
+        switch (services_.query(service_of(tunnel_name)).state) {
+        case win32::ServiceState::missing:
+        case win32::ServiceState::marked_for_deletion:
+            return QStringLiteral("its service was removed");
+        case win32::ServiceState::stopped:
+        case win32::ServiceState::stop_pending:
+            return QStringLiteral("its service stopped");
+        default:
+            return std::nullopt;
+        }
+    }
+
     // The program runs with administrator rights already: the plain stop, hidden and awaited.
     CommandResult elevated_uninstall(const QString& tunnel_name) override { return uninstall(tunnel_name); }
 

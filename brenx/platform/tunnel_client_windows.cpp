@@ -85,19 +85,13 @@ public:
         return state != win32::ServiceState::missing && state != win32::ServiceState::unknown;
     }
 
-    // A service stopped, stopping or removed no longer carries the tunnel; its adapter goes with it.
     std::optional<QString> why_not_running(const QString& tunnel_name) override
     {
-        switch (services_.query(service_of(tunnel_name)).state) {
-        case win32::ServiceState::missing:
-        case win32::ServiceState::marked_for_deletion:
-            return QStringLiteral("its service was removed");
-        case win32::ServiceState::stopped:
-        case win32::ServiceState::stop_pending:
-            return QStringLiteral("its service stopped");
-        default:
+        const std::optional<std::wstring> why = win32::why_not_running(services_.query(service_of(tunnel_name)));
+        if (!why) {
             return std::nullopt;
         }
+        return QString::fromStdWString(*why);
     }
 
     // The program runs with administrator rights already: the plain stop, hidden and awaited.

@@ -40,7 +40,8 @@ public:
     Downloader& downloader();
     // The tunnel that runs and what its client says of it, shown under its row.
     RunningStatus& running_status() { return running_status_; }
-    // Notices outside the window, on the running status's clock: `notifier().notify(tunnel, kind)`.
+    // Notices outside the window, on the running status's clock; any part of the program sends one with
+    // `notifier().notify(base_name(config_name), kind)`, under the limit and the setting.
     Notifier& notifier() { return notifier_; }
 
     // The rows' configuration file names, in the order the rows were built.

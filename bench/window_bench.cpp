@@ -25,6 +25,7 @@ public:
         return brenx::StartWatch::finished_with(brenx::CommandResult::success());
     }
     bool service_exists(const QString&) override { return false; }
+    std::optional<QString> why_not_running(const QString&) override { return std::nullopt; }
     brenx::CommandResult elevated_uninstall(const QString&) override { return brenx::CommandResult::success(); }
     std::unique_ptr<brenx::StatusWatch> watch_status(const QString&) override
     {

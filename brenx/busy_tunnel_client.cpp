@@ -63,6 +63,12 @@ bool BusyTunnelClient::service_exists(const QString& tunnel_name)
     return client_->service_exists(tunnel_name);
 }
 
+// One question to the system, answered at once.
+std::optional<QString> BusyTunnelClient::why_not_running(const QString& tunnel_name)
+{
+    return client_->why_not_running(tunnel_name);
+}
+
 CommandResult BusyTunnelClient::elevated_uninstall(const QString& tunnel_name)
 {
     return off_the_window_thread([&] { return client_->elevated_uninstall(tunnel_name); });

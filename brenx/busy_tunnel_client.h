@@ -19,6 +19,7 @@ public:
     void send_uninstall(const QString& tunnel_name) override;
     CommandResult list_running(const QStringList& config_paths) override;
     bool service_exists(const QString& tunnel_name) override;
+    std::optional<QString> why_not_running(const QString& tunnel_name) override;
     CommandResult elevated_uninstall(const QString& tunnel_name) override;
     std::unique_ptr<StatusWatch> watch_status(const QString& tunnel_name) override;
 

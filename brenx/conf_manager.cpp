@@ -2,6 +2,7 @@
 
 #include "brenx/core/data_folder.h"
 #include "brenx/core/diagnostics.h"
+#include "brenx/core/notice_kind.h"
 #include "brenx/core/settings.h"
 #include "brenx/core/start_checks.h"
 #include "brenx/core/texts.h"
@@ -71,10 +72,22 @@ QPushButton* bottom_button(const QString& text, const QString& color, QWidget* p
 } // namespace
 
 ConfManager::ConfManager(TunnelClient& client, QWidget* parent)
-    : QWidget(parent), running_status_(client), client_(client)
+    : QWidget(parent), running_status_(client), client_(client), notifier_([this] { return running_status_.clock(); })
 {
     connect(&running_status_, &RunningStatus::changed, this, &ConfManager::show_running_status);
+    connect_notices();
     initUI();
+}
+
+void ConfManager::connect_notices()
+{
+    connect(&running_status_, &RunningStatus::server_fell_silent, this, [this](const QString& config_name) {
+        notifier_.notify(base_name(config_name), NoticeKind::server_silent);
+    });
+    connect(&running_status_, &RunningStatus::server_answers_again, this, [this](const QString& config_name) {
+        notifier_.notify(base_name(config_name), NoticeKind::server_answers);
+    });
+    connect(&running_status_, &RunningStatus::gone, this, &ConfManager::show_tunnel_gone);
 }
 
 ConfManager::~ConfManager() = default;
@@ -378,6 +391,10 @@ bool ConfManager::passes_checks_before_start(const QString& config_name)
 
 void ConfManager::run_config(const QString& config_name, int checked, ToggleButton* btn)
 {
+    if (!stopped_config_.isEmpty()) {
+        stopped_config_.clear();
+        show_running_status();
+    }
     if (checked != 0) {
         start_tunnel(config_name, btn);
     } else {
@@ -409,7 +426,7 @@ void ConfManager::start_tunnel(const QString& config_name, ToggleButton* btn)
 
     const CommandResult result = install_offering_to_stop_own(this, client_, config_path);
     if (!result.ok) {
-        undo_start(config_name, button, result.description);
+        undo_install(config_name, button, result);
         return;
     }
     std::unique_ptr<StartWatch> watch = client_.watch_start(base_name(config_name));
@@ -444,6 +461,18 @@ void ConfManager::finish_start(const QString& config_name, const CommandResult& 
     undo_start(config_name, switch_named(config_name), result.description);
 }
 
+void ConfManager::undo_install(const QString& config_name, ToggleButton* btn, const CommandResult& result)
+{
+    // A reconnect at login may come before the desktop has started its polkit agent: one notice says
+    // so, where a box would stand on a desktop nobody has looked at yet. Nothing was started to undo.
+    if (result.no_authentication_agent && config_name == reconnecting_) {
+        show_switched(btn, false);
+        notifier_.notify(base_name(config_name), NoticeKind::no_authentication_agent);
+        return;
+    }
+    undo_start(config_name, btn, result.description);
+}
+
 void ConfManager::undo_start(const QString& config_name, ToggleButton* btn, const QString& description)
 {
     const QPointer<ToggleButton> button(btn);
@@ -470,10 +499,7 @@ bool ConfManager::stop_tunnel(const QString& config_name, ToggleButton* btn, con
     const QPointer<ToggleButton> button(btn);
     const QString tunnel = base_name(config_name);
     show_switched(button, false);
-    abandon_start(config_name);
-    if (running_status_.config_name() == config_name) {
-        running_status_.stop();
-    }
+    stop_watching(config_name);
     const CommandResult result = client_.uninstall(tunnel);
     if (result.ok) {
         return true;
@@ -493,6 +519,36 @@ bool ConfManager::stop_tunnel(const QString& config_name, ToggleButton* btn, con
     return false;
 }
 
+void ConfManager::stop_watching(const QString& config_name)
+{
+    abandon_start(config_name);
+    if (running_status_.config_name() == config_name) {
+        running_status_.stop();
+    }
+}
+
+void ConfManager::show_tunnel_gone(const QString& config_name, const QString& why)
+{
+    stopped_config_ = config_name;
+    stopped_line_ = texts::tunnel_stopped_line(why);
+    show_switched(switch_named(config_name), false);
+    running_status_.stop();
+    notifier_.notify(base_name(config_name), NoticeKind::tunnel_stopped, why);
+    remove_leftover(base_name(config_name));
+}
+
+// On Windows a stopped tunnel's service stays installed until it is removed; on Linux nothing is left.
+void ConfManager::remove_leftover(const QString& tunnel)
+{
+    if (!client_.service_exists(tunnel)) {
+        return;
+    }
+    const CommandResult removed = client_.uninstall(tunnel);
+    if (!removed.ok) {
+        diagnostic("Removing the stopped tunnel " + tunnel + " failed: " + removed.description);
+    }
+}
+
 void ConfManager::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -508,11 +564,13 @@ void ConfManager::show_running_status()
     const bool silent = running_status_.server_silent();
     for (const auto& [name, row] : config_buttons) {
         const bool running = name == running_status_.config_name() && !text.isEmpty();
+        const bool stopped = !running && name == stopped_config_;
+        const QString line = running ? text : stopped ? stopped_line_ : QString();
         ToggleButton* button = switch_of(row);
-        button->setToolTip(running ? text : QString());
+        button->setToolTip(line);
         button->show_starting(running && running_status_.is_starting());
         auto* status = row->findChild<QLabel*>("config_status");
-        if (!running) {
+        if (line.isEmpty()) {
             if (status != nullptr) {
                 delete status;
                 reserve_status_line(row);
@@ -522,9 +580,9 @@ void ConfManager::show_running_status()
         if (status == nullptr) {
             status = add_status_line(row);
         }
-        status->setText(text);
-        // The error colour, without a box: the state may clear by itself with the next handshake.
-        status->setStyleSheet(silent ? "color: " + palette::ALERT + ";" : QString());
+        status->setText(line);
+        // The error colour, without a box: a silent server may answer again with the next handshake.
+        status->setStyleSheet((running && silent) || stopped ? "color: " + palette::ALERT + ";" : QString());
     }
 }
 
@@ -566,7 +624,7 @@ void ConfManager::end_session()
 {
     for (const auto& [name, button] : row_switches()) {
         if (button && button->isChecked()) {
-            abandon_start(name);
+            stop_watching(name);
             client_.send_uninstall(base_name(name));
             show_switched(button, false);
         }
@@ -585,7 +643,9 @@ void ConfManager::reconnect_last_tunnel()
         return;
     }
     if (!is_on(settings.last_tunnel)) {
+        reconnecting_ = settings.last_tunnel;
         click_switch(settings.last_tunnel);
+        reconnecting_.clear();
     }
 }
 
@@ -624,7 +684,7 @@ void ConfManager::stop_all_vpn()
             continue;
         }
         const QString tunnel = base_name(name);
-        abandon_start(name);
+        stop_watching(name);
         if (client_.service_exists(tunnel)) {
             const CommandResult elevated = client_.elevated_uninstall(tunnel);
             if (!elevated.ok) {
@@ -633,7 +693,6 @@ void ConfManager::stop_all_vpn()
             // Uninstalling a tunnel the elevated uninstall has removed would only fail.
             if (!client_.service_exists(tunnel)) {
                 show_switched(button, false);
-                running_status_.stop();
                 continue;
             }
         }

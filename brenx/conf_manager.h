@@ -5,6 +5,7 @@
 // of which tunnel runs, and turning them on and off starts and stops tunnels through the client.
 
 #include "brenx/platform/command_result.h"
+#include "brenx/core/notifier.h"
 #include "brenx/core/running_status.h"
 
 #include <QPointer>
@@ -39,6 +40,9 @@ public:
     Downloader& downloader();
     // The tunnel that runs and what its client says of it, shown under its row.
     RunningStatus& running_status() { return running_status_; }
+    // Notices outside the window, on the running status's clock; any part of the program sends one with
+    // `notifier().notify(base_name(config_name), kind)`, under the limit and the setting.
+    Notifier& notifier() { return notifier_; }
 
     // The rows' configuration file names, in the order the rows were built.
     QStringList config_names() const;
@@ -102,9 +106,19 @@ private:
     // The client's answer to the start: the tunnel runs and is watched, or one box says why not, its
     // switch goes off and what the start left behind is removed.
     void finish_start(const QString& config_name, const CommandResult& result);
+    // A refused install: undo_start, or the notice of a reconnect that found no polkit agent.
+    void undo_install(const QString& config_name, ToggleButton* btn, const CommandResult& result);
     void undo_start(const QString& config_name, ToggleButton* btn, const QString& description);
     // Stops waiting for a start: the tunnel is being stopped, or the program ends.
     void abandon_start(const QString& config_name);
+    // Stops following the tunnel before the program stops it, so that its end is not taken for one the
+    // program did not make.
+    void stop_watching(const QString& config_name);
+    // The tunnel stopped without the program stopping it: its switch goes off without a command, its row
+    // says why until a switch changes again, a notice tells it, and what the client left of it is removed.
+    void show_tunnel_gone(const QString& config_name, const QString& why);
+    void remove_leftover(const QString& tunnel);
+    void connect_notices();
     // Every check that needs no client: the tunnel's name, reading the file, the validity rule and the
     // platform's own rules for a configuration. A refusal shows its box and returns false.
     bool passes_checks_before_start(const QString& config_name);
@@ -139,6 +153,11 @@ private:
     // The start still under way (at most one: one tunnel at a time) and its configuration file.
     std::unique_ptr<StartWatch> start_watch_;
     QString starting_config_;
+    QString reconnecting_; // the configuration whose switch the reconnect at start is clicking
+    Notifier notifier_;
+    // The row whose tunnel stopped by itself, and the line that says so.
+    QString stopped_config_;
+    QString stopped_line_;
     int status_line_height_ = 0; // measured at the first row
 };
 

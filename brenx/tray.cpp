@@ -56,6 +56,18 @@ Tray::Tray(QWidget& window, ConfManager& panel, OptionActions& options)
     connect(&panel, &ConfManager::switches_changed, this, &Tray::follow_switches);
     follow_switches(panel.config_names(), panel.names_switched_on());
     show_state();
+    panel.notifier().tray = [this](const QString& title, const QString& body) {
+        if (!icon.isVisible()) {
+            return false;
+        }
+        icon.showMessage(title, body);
+        return true;
+    };
+}
+
+Tray::~Tray()
+{
+    panel_.notifier().tray = {};
 }
 
 void Tray::follow_switches(const QStringList& config_names, const QStringList& switched_on)

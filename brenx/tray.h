@@ -29,7 +29,9 @@ class Tray : public QObject {
 
 public:
     // Follows the panel's switches and running tunnel through its signals; `window` is the one it shows.
+    // Shows the panel's notices while it lives, where the desktop has no notification service.
     Tray(QWidget& window, ConfManager& panel, OptionActions& options);
+    ~Tray() override;
 
     QSystemTrayIcon icon;
     // The configurations, the running one checked, the import, the options, then "Show window" and

@@ -1,7 +1,8 @@
 #pragma once
 
 // The state of the tunnel that runs, kept from the samples its client takes while it runs. The panel
-// shows it under the running row and the tray icon shows it too.
+// shows it under the running row and the tray icon shows it too. It also tells when the server stops or
+// starts answering again, and when the tunnel has gone without the program stopping it.
 
 #include "brenx/core/tunnel_health.h"
 
@@ -41,13 +42,25 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // The server has stopped answering the running tunnel; then it answers again while the tunnel runs.
+    void server_fell_silent(const QString& config_name);
+    void server_answers_again(const QString& config_name);
+    // The watch has ended and the client says the tunnel no longer runs, and why. It is still this
+    // object's tunnel until stop() is called.
+    void gone(const QString& config_name, const QString& why);
 
 private:
+    void take_sample(const tunnel::TunnelStatus& status);
+    void note_silence();
+    void lose_watch();
+    void forget();
+
     TunnelClient& client_;
     QString config_name_;
     std::unique_ptr<StatusWatch> watch_;
     TunnelHealth health_;
     bool starting_ = false;
+    bool silence_told_ = false; // the server's silence has been told and its end not yet
 };
 
 } // namespace brenx

@@ -90,6 +90,34 @@ inline const QString RECONNECT_ACTION = QStringLiteral("Reconnect the last tunne
 inline const QString NOTIFICATIONS_ACTION = QStringLiteral("Notifications");
 inline const QString OPTIONS_NOT_SAVED = QStringLiteral("The option could not be saved: ");
 
+// Notices outside the window, and the line a row keeps after its tunnel stopped by itself. A notice
+// names the tunnel and never a configuration's contents.
+inline const QString NOTICE_TITLE = QStringLiteral("BRENX");
+inline QString server_silent_notice(const QString& tunnel)
+{
+    return tunnel + ": the server does not answer";
+}
+inline QString server_answers_notice(const QString& tunnel)
+{
+    return tunnel + ": the server answers again";
+}
+inline QString tunnel_stopped_notice(const QString& tunnel, const QString& why)
+{
+    return tunnel + " stopped: " + why;
+}
+inline QString no_authentication_agent_notice(const QString& tunnel)
+{
+    return "No polkit authentication agent runs yet, so " + tunnel + " could not be reconnected";
+}
+inline QString tunnel_stopped_line(const QString& why)
+{
+    return "stopped: " + why;
+}
+inline QString notice_not_shown(const QString& body, const QString& reason)
+{
+    return "Notice not shown (" + reason + "): " + body;
+}
+
 // The program's start and the session's end.
 inline QString no_data_folder(const QString& folder, const QString& reason)
 {

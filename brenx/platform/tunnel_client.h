@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace brenx {
 
@@ -32,6 +33,9 @@ public:
     virtual CommandResult list_running(const QStringList& config_paths) = 0;
     // Whether the tunnel of that name is installed.
     virtual bool service_exists(const QString& tunnel_name) = 0;
+    // Why the tunnel of that name no longer runs, in words a notice can show ("its network interface has
+    // gone"); nothing while it runs, comes up, or its state cannot be read.
+    virtual std::optional<QString> why_not_running(const QString& tunnel_name) = 0;
     // Stops the tunnel with elevation and waits for it, bounded.
     virtual CommandResult elevated_uninstall(const QString& tunnel_name) = 0;
     // Starts watching a running tunnel's state; it ends when the returned watch is destroyed.

@@ -84,6 +84,14 @@ public:
         return is_valid_tunnel_name(tunnel_name) && interface_exists(tunnel_name);
     }
 
+    std::optional<QString> why_not_running(const QString& tunnel_name) override
+    {
+        if (service_exists(tunnel_name)) {
+            return std::nullopt;
+        }
+        return QStringLiteral("its network interface has gone");
+    }
+
     // The window already reaches root through the helper, so this is the plain, awaited stop (a pkexec
     // whose parent has gone refuses to run).
     CommandResult elevated_uninstall(const QString& tunnel_name) override { return uninstall(tunnel_name); }

@@ -85,6 +85,15 @@ public:
         return state != win32::ServiceState::missing && state != win32::ServiceState::unknown;
     }
 
+    std::optional<QString> why_not_running(const QString& tunnel_name) override
+    {
+        const std::optional<std::wstring> why = win32::why_not_running(services_.query(service_of(tunnel_name)));
+        if (!why) {
+            return std::nullopt;
+        }
+        return QString::fromStdWString(*why);
+    }
+
     // The program runs with administrator rights already: the plain stop, hidden and awaited.
     CommandResult elevated_uninstall(const QString& tunnel_name) override { return uninstall(tunnel_name); }
 

@@ -216,6 +216,14 @@ private Q_SLOTS:
         QVERIFY(!client->service_exists("nosuchtunnel"));
     }
 
+    // A tunnel runs as long as its network interface is there; the loopback interface always is.
+    void linuxClientSaysATunnelWithoutItsInterfaceHasGone()
+    {
+        const auto client = make_tunnel_client(TunnelHelper({fake_client()}));
+        QVERIFY(client->why_not_running("nosuchtunnel") == QString("its network interface has gone"));
+        QVERIFY(client->why_not_running("lo") == std::nullopt);
+    }
+
     void linuxClientRefusesBadNames()
     {
         test_support::HomeDir home;

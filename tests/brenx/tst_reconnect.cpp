@@ -97,6 +97,31 @@ private Q_SLOTS:
         QCOMPARE(MessageBox::asked().size(), boxes);
         QCOMPARE(load_settings().last_tunnel, remembered_after);
     }
+
+    // At login the desktop's polkit agent may not run yet: the reconnect says so in a notice, no box; a
+    // click meeting the same refusal later shows its box as ever.
+    void aReconnectWithoutAPolkitAgentIsANotice()
+    {
+        home->write("home.conf", test_support::VALID_CONFIG);
+        QVERIFY(save_settings(Settings{true, true, "home.conf"}).ok);
+        client->failing.insert("install " + home->config("home.conf"));
+        client->without_agent = true;
+        ConfManager panel(*client);
+        QStringList notices;
+        panel.notifier().desktop = [&notices](const QString& title, const QString& body) {
+            notices.append(title + "|" + body);
+            return true;
+        };
+        panel.reconnect_last_tunnel();
+        QCOMPARE(notices, QStringList{"BRENX|No polkit authentication agent runs yet, so home could not be reconnected"});
+        QVERIFY(MessageBox::asked().isEmpty());
+        QVERIFY(!panel.is_on("home.conf"));
+        QCOMPARE(load_settings().last_tunnel, QString("home.conf"));
+
+        switch_for(panel, "home.conf")->click();
+        QCOMPARE(MessageBox::asked().size(), 1);
+        QCOMPARE(notices.size(), 1);
+    }
 };
 
 QTEST_MAIN(TestReconnect)

@@ -116,6 +116,20 @@ private Q_SLOTS:
         QVERIFY(same_look(TrayLook::idle));
     }
 
+    // Where the desktop has no notification service, an icon that does not show (offscreen has no tray)
+    // leaves the notice to a diagnostic line rather than losing it, also once the tray has gone.
+    void noticeTheIconCannotShowIsADiagnostic()
+    {
+        Notifier& notifier = window->conf_manager->notifier();
+        notifier.desktop = [](const QString&, const QString&) { return false; };
+        lines.clear(); // the start-up sweep's
+        notifier.notify("A", NoticeKind::server_silent);
+        tray.reset();
+        notifier.notify("B", NoticeKind::server_silent);
+        QCOMPARE(lines, (QStringList{"Notice not shown (no notification service and no tray): A: the server does not answer",
+                                     "Notice not shown (no notification service and no tray): B: the server does not answer"}));
+    }
+
 private:
     ToggleButton* toggle(const QString& name) const { return test_support::switch_for(*window->conf_manager, name); }
 

@@ -242,6 +242,27 @@ private Q_SLOTS:
         QVERIFY(!window.conf_manager->running_status().server_silent());
     }
 
+    // Stopped behind the window's back (through the helper directly, as from a terminal): the helper's
+    // watch ends with the interface, and the window turns the switch off without a command and tells it.
+    void tunnelStoppedElsewhereIsToldAndSwitchedOff()
+    {
+        MainWindow window(*client);
+        window.show();
+        QStringList notices;
+        window.conf_manager->notifier().desktop = [&notices](const QString&, const QString& body) {
+            notices.append(body);
+            return true;
+        };
+        switch_for(window, "tunA.conf")->click();
+        QVERIFY2(MessageBox::asked().isEmpty(), qPrintable(boxes()));
+        QTRY_VERIFY_WITH_TIMEOUT(status_text(window, "tunA.conf").startsWith("handshake "), 10000);
+        QVERIFY(make_tunnel_client()->uninstall("tunA").ok);
+        QTRY_COMPARE_WITH_TIMEOUT(notices, QStringList{"tunA stopped: its network interface has gone"}, 10000);
+        QVERIFY(!switch_for(window, "tunA.conf")->isChecked());
+        QCOMPARE(status_text(window, "tunA.conf"), QString("stopped: its network interface has gone"));
+        QVERIFY2(MessageBox::asked().isEmpty(), qPrintable(boxes()));
+    }
+
     void silentServerShowsTheWarning()
     {
         MainWindow window(*client);

@@ -27,7 +27,7 @@ public:
 class FakeTunnelClient : public brenx::TunnelClient {
 public:
     QStringList commands; // "install <path>", "uninstall <name>", "send uninstall <name>", "list", "query <name>",
-                          // "elevated <name>"
+                          // "elevated <name>", "running? <name>"
     QSet<QString> failing;         // commands (as recorded) that fail
     QHash<QString, QString> descriptions; // a failing command's description, when not the default one
     QHash<QString, QString> own_running; // an install refused once because this user's tunnel (the value) runs
@@ -36,7 +36,9 @@ public:
     bool starts_pending = false;   // whether a start is answered by the test (start_watch) or at once
     QPointer<FakeStartWatch> start_watch; // the latest pending start, while it is waited for
     bool list_fails = false;
+    bool without_agent = false;    // failing commands fail as pkexec does without a polkit agent
     QSet<QString> services;        // tunnel names whose service exists
+    QHash<QString, QString> not_running; // tunnel names the client says no longer run, and why
     bool elevated_removes_service = false; // whether a successful elevated uninstall removes the service
     QStringList watched;           // tunnel names whose status was watched, in order
     QPointer<FakeStatusWatch> watch; // the latest watch, while it lives
@@ -74,6 +76,14 @@ public:
         commands.append("query " + tunnel_name);
         return services.contains(tunnel_name);
     }
+    std::optional<QString> why_not_running(const QString& tunnel_name) override
+    {
+        commands.append("running? " + tunnel_name);
+        if (!not_running.contains(tunnel_name)) {
+            return std::nullopt;
+        }
+        return not_running.value(tunnel_name);
+    }
     brenx::CommandResult elevated_uninstall(const QString& tunnel_name) override
     {
         brenx::CommandResult result = answer("elevated " + tunnel_name);
@@ -96,7 +106,9 @@ private:
     {
         commands.append(command);
         if (failing.contains(command)) {
-            return brenx::CommandResult::failure(descriptions.value(command, "fake failure of " + command));
+            brenx::CommandResult failed = brenx::CommandResult::failure(descriptions.value(command, "fake failure of " + command));
+            failed.no_authentication_agent = without_agent;
+            return failed;
         }
         return brenx::CommandResult::success();
     }

@@ -27,6 +27,14 @@ protected:
         brenx::set_diagnostic_sink([this](const QString& line) { lines.append(line); });
     }
 
+    // Usable configurations of these file names in the data folder.
+    void write_valid_configs(const QStringList& config_names) const
+    {
+        for (const QString& name : config_names) {
+            home->write(name, VALID_CONFIG);
+        }
+    }
+
     // From a test's cleanup(), once its panel or window has gone.
     void tear_down()
     {

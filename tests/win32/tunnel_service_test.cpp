@@ -173,6 +173,28 @@ TEST(ClientErrorText, UnknownCodesSaySo)
     EXPECT_EQ(client_error_text(17), L"An unknown error has occurred");
 }
 
+TEST(WhyNotRunning, OnlyAServiceRemovedStoppedOrStoppingHasLostItsTunnel)
+{
+    struct Case {
+        ServiceStatus status;
+        std::optional<std::wstring> why;
+    };
+    const Case cases[] = {
+        {{ServiceState::running}, std::nullopt},
+        {{ServiceState::start_pending}, std::nullopt},
+        {{ServiceState::other}, std::nullopt},
+        {{ServiceState::unknown}, std::nullopt},
+        {{ServiceState::missing}, L"its service was removed"},
+        {{ServiceState::marked_for_deletion}, L"its service was removed"},
+        {{ServiceState::stop_pending}, L"its service stopped"},
+        {{ServiceState::stopped}, L"its service stopped"},
+        {{ServiceState::stopped, SERVICE_SPECIFIC_ERROR, 7}, L"its service stopped: Unable to bring up adapter"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(why_not_running(c.status), c.why);
+    }
+}
+
 TEST(RunsConfiguration, OnlyTheClientsTunnelServiceOnThatFile)
 {
     const std::wstring exe = L"C:\\Program Files\\BRENX\\WireGuard\\wireguard.exe";

@@ -122,6 +122,23 @@ std::wstring client_error_text(unsigned long service_exit_code)
     return service_exit_code < texts.size() ? texts[service_exit_code] : L"An unknown error has occurred";
 }
 
+std::optional<std::wstring> why_not_running(const ServiceStatus& status)
+{
+    switch (status.state) {
+    case ServiceState::missing:
+    case ServiceState::marked_for_deletion:
+        return L"its service was removed";
+    case ServiceState::stopped:
+    case ServiceState::stop_pending:
+        if (status.exit_code == SERVICE_SPECIFIC_ERROR && status.service_exit_code != 0) {
+            return L"its service stopped: " + client_error_text(status.service_exit_code);
+        }
+        return L"its service stopped";
+    default:
+        return std::nullopt;
+    }
+}
+
 bool runs_configuration(const std::wstring& command_line, const std::wstring& wireguard_exe,
                         const std::wstring& config_path)
 {

@@ -87,6 +87,11 @@ bool await_gone(ServiceManager& manager, const std::wstring& service, const Wait
 // The client's own text for a service-specific exit code, as its service reports them.
 std::wstring client_error_text(unsigned long service_exit_code);
 
+// Why a tunnel's service in this state no longer carries its tunnel, whose adapter goes with the service:
+// removed, or stopped or stopping (with the client's own reason when it gave one); nothing while it runs,
+// comes up or is paused, or when its state cannot be read.
+std::optional<std::wstring> why_not_running(const ServiceStatus& status);
+
 // Whether a service's command line is the client's tunnel service run on exactly this configuration
 // file: `wireguard_exe` "/tunnelservice" `config_path`, paths compared as Windows does (letter case and
 // separators aside).

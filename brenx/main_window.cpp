@@ -14,6 +14,7 @@
 #include "brenx/tray.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -45,6 +46,9 @@ MainWindow::MainWindow(TunnelClient& client, QWidget* parent) : QMainWindow(pare
     setCentralWidget(central);
 
     setFixedSize(240, 350);
+    // The program ends when this window closes, and only then: living in the tray it was never shown, so
+    // Qt would not count its close as the last window's, and Qt 5 would count a box closed meanwhile.
+    QApplication::setQuitOnLastWindowClosed(false);
     connect(title_bar, &TitleBar::import_requested, conf_manager, &ConfManager::choose_files_to_import);
     add_options_to_title_bar();
     setAcceptDrops(true);
@@ -115,16 +119,15 @@ void MainWindow::start_in_tray(std::unique_ptr<TrayWait> wait)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (ending_) {
-        event->accept();
-        return;
+    if (!ending_) {
+        if (!MessageBox::question(this, texts::CONFIRMATION_TITLE, "You really want to close the app and end the active VPN?")) {
+            event->ignore();
+            return;
+        }
+        conf_manager->stop_all_vpn();
     }
-    if (!MessageBox::question(this, texts::CONFIRMATION_TITLE, "You really want to close the app and end the active VPN?")) {
-        event->ignore();
-        return;
-    }
-    conf_manager->stop_all_vpn();
     event->accept();
+    QCoreApplication::quit();
 }
 
 namespace {

@@ -1,10 +1,14 @@
+#include "brenx/conf_manager.h"
 #include "brenx/main_window.h"
+#include "brenx/message_box.h"
 #include "brenx/tray.h"
 #include "brenx/tray_wait.h"
 #include "support/panel_test.h"
 
+#include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -96,6 +100,63 @@ private Q_SLOTS:
         QCOMPARE(bool(window.tray), tray_appears);
         QCOMPARE(window.isVisible(), !tray_appears);
         QTRY_VERIFY(window.findChildren<TrayWait*>().isEmpty()); // its work is done
+    }
+
+    // Exit from the tray of a start at login ends the program as Exit from the shown window does, though
+    // the window was never shown.
+    void exitEndsTheProgram_data()
+    {
+        QTest::addColumn<bool>("in_tray");
+        QTest::newRow("window shown") << false;
+        QTest::newRow("started in the tray") << true;
+    }
+    void exitEndsTheProgram()
+    {
+        QFETCH(bool, in_tray);
+        MainWindow window(*client);
+        start(window, in_tray);
+        MessageBox::set_next_answer(MessageBox::Answer::Yes);
+        QTimer::singleShot(0, window.conf_manager, &ConfManager::close_app);
+        QTimer::singleShot(2000, [] { QCoreApplication::exit(STILL_RUNNING); });
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QCOMPARE(MessageBox::asked().size(), 1);
+    }
+
+    // A box closed while the program lives in the tray (a reconnect's refusal, say) is not the last window
+    // closing: the program and its tunnel go on.
+    void aBoxClosedInTheTrayKeepsTheProgram()
+    {
+        MainWindow window(*client);
+        start(window, true);
+        MessageBox::enable_test_answers(false);
+        QTimer::singleShot(0, window.conf_manager, [&window] {
+            QTimer::singleShot(200, [] {
+                if (QWidget* box = QApplication::activeModalWidget()) {
+                    box->close();
+                }
+            });
+            MessageBox::critical(window.conf_manager, "Chyba", "a tunnel could not start");
+        });
+        QTimer::singleShot(2000, [] { QCoreApplication::exit(STILL_RUNNING); });
+        const int code = QCoreApplication::exec();
+        MessageBox::enable_test_answers(true);
+        QCOMPARE(code, STILL_RUNNING);
+    }
+
+private:
+    static constexpr int STILL_RUNNING = 7;
+
+    static void start(MainWindow& window, bool in_tray)
+    {
+        if (!in_tray) {
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            return;
+        }
+        FakeDesktop desktop;
+        desktop.appears_at = milliseconds(0);
+        window.start_in_tray(desktop.wait());
+        QTRY_VERIFY(window.findChildren<TrayWait*>().isEmpty());
     }
 };
 

@@ -59,6 +59,7 @@ int main(int argc, char** argv)
     const auto system_signals = brenx::watch_system_signals();
     brenx::BusyTunnelClient client(brenx::make_tunnel_client());
     brenx::MainWindow window(client);
+    window.end_program_on_close();
     QObject::connect(&instance, &brenx::SingleInstance::another_start, &window, &brenx::MainWindow::bring_to_front);
     QObject::connect(system_signals.get(), &brenx::SystemSignals::end_requested, &window,
                      &brenx::MainWindow::end_without_question);

@@ -46,9 +46,6 @@ MainWindow::MainWindow(TunnelClient& client, QWidget* parent) : QMainWindow(pare
     setCentralWidget(central);
 
     setFixedSize(240, 350);
-    // The program ends when this window closes, and only then: living in the tray it was never shown, so
-    // Qt would not count its close as the last window's, and Qt 5 would count a box closed meanwhile.
-    QApplication::setQuitOnLastWindowClosed(false);
     connect(title_bar, &TitleBar::import_requested, conf_manager, &ConfManager::choose_files_to_import);
     add_options_to_title_bar();
     setAcceptDrops(true);
@@ -62,6 +59,14 @@ MainWindow::MainWindow(TunnelClient& client, QWidget* parent) : QMainWindow(pare
 }
 
 MainWindow::~MainWindow() = default;
+
+// Living in the tray the window was never shown, so Qt would not count its close as the last window's,
+// and Qt 5 would count a box closed meanwhile.
+void MainWindow::end_program_on_close()
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    connect(this, &MainWindow::closed, qApp, &QCoreApplication::quit);
+}
 
 void MainWindow::add_options_to_title_bar()
 {
@@ -127,7 +132,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         conf_manager->stop_all_vpn();
     }
     event->accept();
-    QCoreApplication::quit();
+    Q_EMIT closed();
 }
 
 namespace {

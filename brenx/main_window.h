@@ -44,6 +44,13 @@ public:
     // or the window shows when none appears in time.
     void start_in_tray(std::unique_ptr<TrayWait> wait = std::make_unique<TrayWait>());
 
+    // The program ends when this window closes, and only then, whether it was shown or lived in the tray.
+    void end_program_on_close();
+
+Q_SIGNALS:
+    // The window closed, after the question or the system's request to end.
+    void closed();
+
 public Q_SLOTS:
     // The system asks the program to end: the tunnel that is on stops as after Exit and Yes, without the
     // question, and the program quits, also when the download window is open.

@@ -146,8 +146,10 @@ private Q_SLOTS:
 private:
     static constexpr int STILL_RUNNING = 7;
 
+    // As the program starts it.
     static void start(MainWindow& window, bool in_tray)
     {
+        window.end_program_on_close();
         if (!in_tray) {
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -651,14 +651,10 @@ void ConfManager::reconnect_last_tunnel()
 
 namespace {
 
-void save_last_tunnel(const QString& config_name)
+void save_last_tunnel(const std::function<void(QString&)>& change)
 {
-    Settings settings = load_settings();
-    if (settings.last_tunnel == config_name) {
-        return;
-    }
-    settings.last_tunnel = config_name;
-    if (const CommandResult saved = save_settings(settings); !saved.ok) {
+    if (const CommandResult saved = change_settings([&change](Settings& settings) { change(settings.last_tunnel); });
+        !saved.ok) {
         diagnostic("Cannot remember the last tunnel in " + TMP_DIR() + SETTINGS_FILE_NAME + ": " + saved.description);
     }
 }
@@ -667,14 +663,16 @@ void save_last_tunnel(const QString& config_name)
 
 void ConfManager::remember_last_tunnel(const QString& config_name)
 {
-    save_last_tunnel(config_name);
+    save_last_tunnel([&config_name](QString& last) { last = config_name; });
 }
 
 void ConfManager::forget_last_tunnel(const QString& config_name)
 {
-    if (load_settings().last_tunnel == config_name) {
-        save_last_tunnel({});
-    }
+    save_last_tunnel([&config_name](QString& last) {
+        if (last == config_name) {
+            last.clear();
+        }
+    });
 }
 
 void ConfManager::stop_all_vpn()

@@ -26,7 +26,6 @@ OptionActions::OptionActions(QWidget* window) : window_(window)
     connect(&start_at_login_, &QAction::triggered, this, &OptionActions::set_start_at_login);
     connect(&reconnect_, &QAction::triggered, this, &OptionActions::set_reconnect);
     connect(&notifications_, &QAction::triggered, this, &OptionActions::set_notifications);
-    refresh();
 }
 
 QList<QAction*> OptionActions::actions()
@@ -44,20 +43,17 @@ void OptionActions::refresh()
 
 void OptionActions::set_reconnect(bool on)
 {
-    change_settings([on](Settings& settings) { settings.reconnect_last_tunnel = on; });
+    save([on](Settings& settings) { settings.reconnect_last_tunnel = on; });
 }
 
 void OptionActions::set_notifications(bool on)
 {
-    change_settings([on](Settings& settings) { settings.notifications = on; });
+    save([on](Settings& settings) { settings.notifications = on; });
 }
 
-// Read again first: the panel writes the last tunnel into the same file.
-void OptionActions::change_settings(const std::function<void(Settings&)>& change)
+void OptionActions::save(const std::function<void(Settings&)>& change)
 {
-    Settings settings = load_settings();
-    change(settings);
-    if (const CommandResult saved = save_settings(settings); !saved.ok) {
+    if (const CommandResult saved = change_settings(change); !saved.ok) {
         report_failure(saved.description);
     }
 }

@@ -24,14 +24,15 @@ public:
     explicit OptionActions(QWidget* window);
 
     QList<QAction*> actions();
-    // Reads every option again; called as a menu that holds them opens.
+    // Reads every option again; called as a menu that holds them opens, and only then: at start-up nobody
+    // looks at them (and on Windows the login entry is a Task Scheduler query).
     void refresh();
 
 private:
     void set_reconnect(bool on);
     void set_notifications(bool on);
     void set_start_at_login(bool on);
-    void change_settings(const std::function<void(Settings&)>& change);
+    void save(const std::function<void(Settings&)>& change);
     void report_failure(const QString& reason);
 
     QWidget* window_;

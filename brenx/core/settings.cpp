@@ -144,4 +144,12 @@ CommandResult save_settings(const Settings& settings)
     return store_configuration(settings_path(), settings_text(settings), true);
 }
 
+CommandResult change_settings(const std::function<void(Settings&)>& change)
+{
+    const Settings before = load_settings();
+    Settings after = before;
+    change(after);
+    return after == before ? CommandResult::success() : save_settings(after);
+}
+
 } // namespace brenx

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace brenx {
@@ -33,5 +34,8 @@ QByteArray settings_text(const Settings& settings);
 Settings load_settings();
 // Replaces the file whole, owner-only. A failure's description is the system's reason.
 CommandResult save_settings(const Settings& settings);
+// Reads the settings as they stand (the menus and the panel write the same file), applies `change`, and
+// saves them when it changed anything.
+CommandResult change_settings(const std::function<void(Settings&)>& change);
 
 } // namespace brenx

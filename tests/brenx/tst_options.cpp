@@ -68,6 +68,7 @@ private Q_SLOTS:
     void defaultsShowNotificationsOnlyChecked()
     {
         MainWindow window(*client);
+        window.options->refresh(); // as a menu opening does
         const QList<QAction*> actions = window.options->actions();
         QVERIFY(!action_named(actions, "start_at_login_action")->isChecked());
         QVERIFY(!action_named(actions, "reconnect_action")->isChecked());
@@ -77,6 +78,7 @@ private Q_SLOTS:
     void choosingAnOptionSavesIt()
     {
         MainWindow window(*client);
+        window.options->refresh(); // as a menu opening does
         action_named(window.options->actions(), "reconnect_action")->trigger();
         action_named(window.options->actions(), "notifications_action")->trigger();
         QCOMPARE(load_settings(), (Settings{true, false, {}}));

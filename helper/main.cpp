@@ -17,6 +17,7 @@
 #include "helper/state_folder.h"
 #include "helper/tools.h"
 #include "helper/tunnel_records.h"
+#include "tunnel/helper_protocol.h"
 #include "tunnel/name.h"
 #include "tunnel/number.h"
 #include "tunnel/rules.h"
@@ -34,6 +35,7 @@ namespace {
 using namespace brenx;
 using helper::Failure;
 namespace status = tunnel::helper_exit;
+namespace command = tunnel::helper_command;
 
 // The user the work is done for: pkexec names its caller in PKEXEC_UID; without pkexec (a window that
 // runs as root) it is the real uid. Read before the environment goes.
@@ -202,7 +204,7 @@ void list(const Scope& scope)
 // "--all" after the command widens list and down to every user's tunnels, for root only.
 Scope scope_of(std::vector<std::string>& arguments, uid_t caller)
 {
-    const bool everyone = arguments.size() >= 2 && arguments[1] == "--all";
+    const bool everyone = arguments.size() >= 2 && arguments[1] == command::everyone;
     if (everyone) {
         if (caller != 0) {
             throw Failure(status::not_owned, "only root acts on every user's tunnels");
@@ -226,15 +228,15 @@ int run(std::vector<std::string> arguments)
 {
     const uid_t caller = caller_uid();
     prepare_process();
-    const std::string command = arguments.empty() ? "" : arguments.front();
-    const Scope scope = command == "list" || command == "down" ? scope_of(arguments, caller) : Scope{caller, false};
-    if (arguments.size() == 1 && command == "list") {
+    const std::string verb = arguments.empty() ? "" : arguments.front();
+    const Scope scope = verb == command::list || verb == command::down ? scope_of(arguments, caller) : Scope{caller, false};
+    if (arguments.size() == 1 && verb == command::list) {
         list(scope);
-    } else if (arguments.size() == 2 && command == "up") {
+    } else if (arguments.size() == 2 && verb == command::up) {
         up(checked_name(arguments[1]), caller);
-    } else if (arguments.size() == 2 && command == "down") {
+    } else if (arguments.size() == 2 && verb == command::down) {
         down(checked_name(arguments[1]), scope);
-    } else if (arguments.size() == 2 && command == "watch") {
+    } else if (arguments.size() == 2 && verb == command::watch) {
         watch(checked_name(arguments[1]), caller);
     } else {
         throw Failure(status::usage, "usage: brenx-tunnel up NAME | down [--all] NAME | list [--all] | watch NAME");

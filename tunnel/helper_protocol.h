@@ -10,6 +10,16 @@
 // and its exit status says how it went. pkexec itself ends with 126 (its dialog was dismissed) and 127
 // (not authorised, or no authentication agent), so the helper uses neither.
 
+namespace brenx::tunnel::helper_command {
+
+inline constexpr const char* up = "up";
+inline constexpr const char* down = "down";
+inline constexpr const char* list = "list";
+inline constexpr const char* watch = "watch";
+inline constexpr const char* everyone = "--all";
+
+} // namespace brenx::tunnel::helper_command
+
 namespace brenx::tunnel::helper_exit {
 
 inline constexpr int ok = 0;

@@ -6,6 +6,7 @@
 #include "brenx/platform/tunnel_client.h"
 #include "brenx/platform/tunnel_helper_linux.h"
 #include "brenx/platform/tunnel_name.h"
+#include "tunnel/helper_protocol.h"
 
 #include <QFileInfo>
 
@@ -38,7 +39,7 @@ public:
         if (!file.error.isEmpty()) {
             return CommandResult::failure(config_path + ": " + file.error);
         }
-        return helper_.call({"up", tunnel_name}, file.bytes);
+        return helper_.call({tunnel::helper_command::up, tunnel_name}, file.bytes);
     }
 
     // wg-quick returns with the tunnel up.
@@ -57,7 +58,7 @@ public:
         if (!interface_exists(tunnel_name)) {
             return CommandResult::success();
         }
-        CommandResult stopped = helper_.call({"down", tunnel_name});
+        CommandResult stopped = helper_.call({tunnel::helper_command::down, tunnel_name});
         if (!stopped.ok) {
             stopped.description = "stopping " + tunnel_name + " failed: " + stopped.description;
         }
@@ -76,7 +77,7 @@ public:
             const QString name = QFileInfo(path).completeBaseName();
             return is_valid_tunnel_name(name) && interface_exists(name);
         });
-        return any_running ? helper_.call({"list"}) : CommandResult::success();
+        return any_running ? helper_.call({tunnel::helper_command::list}) : CommandResult::success();
     }
 
     bool service_exists(const QString& tunnel_name) override

@@ -154,7 +154,7 @@ CommandResult TunnelHelper::call(const QStringList& arguments, const QByteArray&
 
 std::unique_ptr<StatusWatch> TunnelHelper::watch(const QString& tunnel_name) const
 {
-    return std::make_unique<HelperStatusWatch>(command_ + QStringList{"watch", tunnel_name});
+    return std::make_unique<HelperStatusWatch>(command_ + QStringList{tunnel::helper_command::watch, tunnel_name});
 }
 
 } // namespace brenx

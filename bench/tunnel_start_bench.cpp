@@ -4,7 +4,9 @@
 // as an ordinary user inside a network namespace, with HOME holding bench.conf.
 // Usage: tunnel_start_bench RUNS
 
+#include "brenx/box_prompts.h"
 #include "brenx/conf_manager.h"
+#include "brenx/core/tunnels.h"
 #include "brenx/message_box.h"
 #include "brenx/platform/tunnel_client.h"
 #include "brenx/toggle_button.h"
@@ -21,7 +23,9 @@ int main(int argc, char** argv)
     const int runs = argc > 1 ? std::atoi(argv[1]) : 7;
     brenx::MessageBox::enable_test_answers(true);
     const auto client = brenx::make_tunnel_client();
-    brenx::ConfManager panel(*client);
+    brenx::BoxPrompts prompts(nullptr);
+    brenx::Tunnels tunnels(*client, prompts);
+    brenx::ConfManager panel(tunnels);
     brenx::ToggleButton* toggle = brenx::ConfManager::switch_of(panel.row(panel.config_names().at(0)));
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;

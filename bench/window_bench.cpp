@@ -16,7 +16,7 @@ namespace {
 // Answers at once, as a client with no tunnels running would.
 class IdleClient final : public brenx::TunnelClient {
 public:
-    brenx::CommandResult install(const QString&) override { return brenx::CommandResult::success(); }
+    brenx::CommandResult install(const brenx::TunnelConfiguration&) override { return brenx::CommandResult::success(); }
     brenx::CommandResult uninstall(const QString&) override { return brenx::CommandResult::success(); }
     void send_uninstall(const QString&) override {}
     brenx::CommandResult list_running(const QStringList&) override { return brenx::CommandResult::success(); }
@@ -24,7 +24,7 @@ public:
     {
         return brenx::StartWatch::finished_with(brenx::CommandResult::success());
     }
-    bool service_exists(const QString&) override { return false; }
+    bool tunnel_exists(const QString&) override { return false; }
     std::optional<QString> why_not_running(const QString&) override { return std::nullopt; }
     brenx::CommandResult elevated_uninstall(const QString&) override { return brenx::CommandResult::success(); }
     std::unique_ptr<brenx::StatusWatch> watch_status(const QString&) override

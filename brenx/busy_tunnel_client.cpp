@@ -30,9 +30,9 @@ CommandResult off_the_window_thread(const std::function<CommandResult()>& operat
 
 } // namespace
 
-CommandResult BusyTunnelClient::install(const QString& config_path)
+CommandResult BusyTunnelClient::install(const TunnelConfiguration& configuration)
 {
-    return off_the_window_thread([&] { return client_->install(config_path); });
+    return off_the_window_thread([&] { return client_->install(configuration); });
 }
 
 // Watching starts a wait of the client's own and returns at once.
@@ -58,9 +58,9 @@ CommandResult BusyTunnelClient::list_running(const QStringList& config_paths)
 }
 
 // One question to the system, answered at once.
-bool BusyTunnelClient::service_exists(const QString& tunnel_name)
+bool BusyTunnelClient::tunnel_exists(const QString& tunnel_name)
 {
-    return client_->service_exists(tunnel_name);
+    return client_->tunnel_exists(tunnel_name);
 }
 
 // One question to the system, answered at once.

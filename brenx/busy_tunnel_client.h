@@ -13,12 +13,12 @@ class BusyTunnelClient final : public TunnelClient {
 public:
     explicit BusyTunnelClient(std::unique_ptr<TunnelClient> client) : client_(std::move(client)) {}
 
-    CommandResult install(const QString& config_path) override;
+    CommandResult install(const TunnelConfiguration& configuration) override;
     std::unique_ptr<StartWatch> watch_start(const QString& tunnel_name) override;
     CommandResult uninstall(const QString& tunnel_name) override;
     void send_uninstall(const QString& tunnel_name) override;
     CommandResult list_running(const QStringList& config_paths) override;
-    bool service_exists(const QString& tunnel_name) override;
+    bool tunnel_exists(const QString& tunnel_name) override;
     std::optional<QString> why_not_running(const QString& tunnel_name) override;
     CommandResult elevated_uninstall(const QString& tunnel_name) override;
     std::unique_ptr<StatusWatch> watch_status(const QString& tunnel_name) override;

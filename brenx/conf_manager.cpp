@@ -2,19 +2,15 @@
 
 #include "brenx/core/data_folder.h"
 #include "brenx/core/diagnostics.h"
-#include "brenx/core/notice_kind.h"
-#include "brenx/core/settings.h"
 #include "brenx/core/start_checks.h"
 #include "brenx/core/texts.h"
+#include "brenx/core/tunnels.h"
 #include "brenx/downloader.h"
 #include "brenx/eliding_label.h"
 #include "brenx/import_files.h"
 #include "brenx/message_box.h"
-#include "brenx/own_running_tunnel.h"
 #include "brenx/palette.h"
 #include "brenx/pictures.h"
-#include "brenx/platform/start_watch.h"
-#include "brenx/platform/tunnel_client.h"
 #include "brenx/product.h"
 #include "brenx/toggle_button.h"
 
@@ -22,7 +18,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTextDocument>
@@ -71,23 +66,14 @@ QPushButton* bottom_button(const QString& text, const QString& color, QWidget* p
 
 } // namespace
 
-ConfManager::ConfManager(TunnelClient& client, QWidget* parent)
-    : QWidget(parent), running_status_(client), client_(client), notifier_([this] { return running_status_.clock(); })
+ConfManager::ConfManager(Tunnels& tunnels, QWidget* parent) : QWidget(parent), tunnels_(tunnels)
 {
-    connect(&running_status_, &RunningStatus::changed, this, &ConfManager::show_running_status);
-    connect_notices();
+    connect(&tunnels_, &Tunnels::changed, this, [this] {
+        show_switches();
+        show_running_status();
+    });
+    connect(&tunnels_.running_status(), &RunningStatus::changed, this, &ConfManager::show_running_status);
     initUI();
-}
-
-void ConfManager::connect_notices()
-{
-    connect(&running_status_, &RunningStatus::server_fell_silent, this, [this](const QString& config_name) {
-        notifier_.notify(base_name(config_name), NoticeKind::server_silent);
-    });
-    connect(&running_status_, &RunningStatus::server_answers_again, this, [this](const QString& config_name) {
-        notifier_.notify(base_name(config_name), NoticeKind::server_answers);
-    });
-    connect(&running_status_, &RunningStatus::gone, this, &ConfManager::show_tunnel_gone);
 }
 
 ConfManager::~ConfManager() = default;
@@ -155,19 +141,6 @@ void ConfManager::initUI()
     refresh_list();
 }
 
-void ConfManager::show_switched(ToggleButton* button, bool on)
-{
-    if (button) {
-        button->set_checked_quietly(on);
-        announce_switches();
-    }
-}
-
-void ConfManager::announce_switches()
-{
-    Q_EMIT switches_changed(config_names(), names_switched_on());
-}
-
 QStringList ConfManager::config_names() const
 {
     QStringList names;
@@ -187,55 +160,23 @@ QWidget* ConfManager::row(const QString& config_name) const
     return nullptr;
 }
 
-bool ConfManager::is_on(const QString& config_name) const
-{
-    const ToggleButton* button = switch_named(config_name);
-    return button != nullptr && button->isChecked();
-}
-
-void ConfManager::click_switch(const QString& config_name)
-{
-    if (ToggleButton* button = switch_named(config_name)) {
-        button->click();
-    }
-}
-
 ToggleButton* ConfManager::switch_of(QWidget* row)
 {
     return row->findChild<ToggleButton*>();
 }
 
-std::vector<std::pair<QString, QPointer<ToggleButton>>> ConfManager::row_switches() const
+void ConfManager::show_switches()
 {
-    std::vector<std::pair<QString, QPointer<ToggleButton>>> switches;
     for (const auto& [name, row] : config_buttons) {
-        switches.emplace_back(name, switch_of(row));
-    }
-    return switches;
-}
-
-ToggleButton* ConfManager::switch_named(const QString& config_name) const
-{
-    QWidget* found = row(config_name);
-    return found == nullptr ? nullptr : switch_of(found);
-}
-
-QStringList ConfManager::names_switched_on() const
-{
-    QStringList names;
-    for (const auto& [name, button] : row_switches()) {
-        if (button->isChecked()) {
-            names.append(name);
+        ToggleButton* button = switch_of(row);
+        if (button->isChecked() != tunnels_.is_on(name)) {
+            button->set_checked_quietly(tunnels_.is_on(name));
         }
     }
-    return names;
 }
 
 void ConfManager::refresh_list()
 {
-    // A rebuilt row whose tunnel was on comes back on, so the window keeps showing it and the exit sweep
-    // still stops it.
-    const QStringList switched_on = names_switched_on();
     for (const auto& [name, row] : config_buttons) {
         scroll_layout->removeWidget(row);
         row->hide();
@@ -248,7 +189,7 @@ void ConfManager::refresh_list()
         diagnostic("Cannot list the data folder " + TMP_DIR() + ": " + listing.result.description);
     }
     for (const QString& name : listing.names) {
-        QWidget* row = build_row(name, switched_on.contains(name));
+        QWidget* row = build_row(name);
         config_buttons.emplace_back(name, row);
         scroll_layout->addWidget(row);
     }
@@ -258,10 +199,10 @@ void ConfManager::refresh_list()
     scroll_area->updateGeometry();
     adjustSize();
     show_running_status();
-    announce_switches();
+    Q_EMIT rows_changed();
 }
 
-QWidget* ConfManager::build_row(const QString& config_name, bool on)
+QWidget* ConfManager::build_row(const QString& config_name)
 {
     // Built inside its styled parent: a row built elsewhere and moved in has its style worked out twice.
     auto* row = new QWidget(scroll_content);
@@ -273,7 +214,7 @@ QWidget* ConfManager::build_row(const QString& config_name, bool on)
     auto* toggle = new ToggleButton(40, 17);
     toggle->setParent(row);
     toggle->setAccessibleName(tunnel);
-    if (on) {
+    if (tunnels_.is_on(config_name)) {
         toggle->setChecked(true); // before run_config is connected: no command is sent
     }
     // A file name is outside text: shown as it is, never as markup. A long one ends in "…" rather than
@@ -302,13 +243,8 @@ QWidget* ConfManager::build_row(const QString& config_name, bool on)
     lines->setContentsMargins(0, 0, 0, 0);
     lines->addLayout(row_layout);
     reserve_status_line(row);
-    connect(toggle, &QCheckBox::stateChanged, this, [this, config_name, toggle](int state) {
-        run_config(config_name, state, toggle);
-        announce_switches();
-    });
-    // Only the user's own click (or the tray's, which clicks it) turns a tunnel off for good: the stops of
-    // Exit, of the session's end and of another tunnel coming on leave it to be reconnected.
-    connect(toggle, &ToggleButton::turned_off_by_click, this, [config_name] { forget_last_tunnel(config_name); });
+    connect(toggle, &QCheckBox::stateChanged, this,
+            [this, config_name, toggle](int state) { run_config(config_name, state, toggle); });
 
     row->setObjectName("config_row");
     row->setAttribute(Qt::WA_StyledBackground, true); // a plain widget paints a style sheet background only when asked
@@ -322,13 +258,8 @@ void ConfManager::delete_config(const QString& config_name)
                               "Do you really want to delete the file? " + config_name + "?")) {
         return;
     }
-    // A running tunnel is stopped before its file goes: without the file, nothing in the program could
-    // stop it any more, so a failed stop keeps the file.
-    for (const auto& [name, button] : row_switches()) {
-        if (name == config_name && button && button->isChecked()
-            && !stop_tunnel(config_name, button, texts::CLIENT_FAILURE, texts::file_kept(config_name))) {
-            return;
-        }
+    if (!tunnels_.stop_before_delete(config_name, texts::file_kept(config_name))) {
+        return;
     }
     QFile file(TMP_DIR() + config_name);
     if (!file.remove()) {
@@ -340,7 +271,7 @@ void ConfManager::delete_config(const QString& config_name)
 
 void ConfManager::import_files(const QStringList& paths)
 {
-    if (import_configuration_files(this, paths, names_switched_on())) {
+    if (import_configuration_files(this, paths, QStringList{tunnels_.switched_on()})) {
         refresh_list();
     }
 }
@@ -380,173 +311,15 @@ bool ConfManager::is_config_valid(const QString& config_path, const QByteArray& 
     return is_usable_configuration(config_path, bytes);
 }
 
-bool ConfManager::passes_checks_before_start(const QString& config_name)
+void ConfManager::run_config(const QString& config_name, int checked, ToggleButton* /*btn*/)
 {
-    if (const std::optional<Refusal> refusal = refusal_before_start(config_name)) {
-        MessageBox::critical(this, refusal->title, refusal->text);
-        return false;
-    }
-    return true;
-}
-
-void ConfManager::run_config(const QString& config_name, int checked, ToggleButton* btn)
-{
-    if (!stopped_config_.isEmpty()) {
-        stopped_config_.clear();
-        show_running_status();
-    }
     if (checked != 0) {
-        start_tunnel(config_name, btn);
+        tunnels_.start_tunnel(config_name);
     } else {
-        stop_tunnel(config_name, btn, texts::CLIENT_FAILURE);
+        tunnels_.turn_off(config_name);
     }
-}
-
-void ConfManager::start_tunnel(const QString& config_name, ToggleButton* btn)
-{
-    // A message box runs its own event loop, during which the list may be rebuilt and this row deleted.
-    const QPointer<ToggleButton> button(btn);
-    const QString config_path = TMP_DIR() + config_name;
-
-    // Whatever can be known without the client is checked before the running tunnel is stopped: a
-    // refusal leaves that tunnel running.
-    if (!passes_checks_before_start(config_name)) {
-        show_switched(button, false);
-        return;
-    }
-
-    // At most one tunnel runs: one that cannot be stopped keeps running, so this one does not start.
-    for (const auto& [name, other] : row_switches()) {
-        if (other && other != button && other->isChecked()
-            && !stop_tunnel(name, other, QString::fromUtf8("Chyba při vypínání VPN ") + base_name(name) + ": ")) {
-            show_switched(button, false);
-            return;
-        }
-    }
-
-    const CommandResult result = install_offering_to_stop_own(this, client_, config_path);
-    if (!result.ok) {
-        undo_install(config_name, button, result);
-        return;
-    }
-    std::unique_ptr<StartWatch> watch = client_.watch_start(base_name(config_name));
-    if (watch->finished()) {
-        finish_start(config_name, watch->result());
-        return;
-    }
-    // Until the client answers, the switch shows the tunnel coming up and can be turned off.
-    start_watch_ = std::move(watch);
-    starting_config_ = config_name;
-    running_status_.starting(config_name);
-    connect(start_watch_.get(), &StartWatch::ended, this, [this, config_name] {
-        // The watch's answer is what calls us: the watch goes once that call has returned.
-        StartWatch* answered = start_watch_.release();
-        answered->disconnect(this);
-        answered->deleteLater();
-        starting_config_.clear();
-        const CommandResult result = answered->result();
-        finish_start(config_name, result);
-    });
-}
-
-void ConfManager::finish_start(const QString& config_name, const CommandResult& result)
-{
-    if (result.ok) {
-        running_status_.watch(config_name);
-        remember_last_tunnel(config_name);
-        return;
-    }
-    running_status_.stop();
-    // The row may have been rebuilt while the tunnel was starting.
-    undo_start(config_name, switch_named(config_name), result.description);
-}
-
-void ConfManager::undo_install(const QString& config_name, ToggleButton* btn, const CommandResult& result)
-{
-    // A reconnect at login may come before the desktop has started its polkit agent: one notice says
-    // so, where a box would stand on a desktop nobody has looked at yet. Nothing was started to undo.
-    if (result.no_authentication_agent && config_name == reconnecting_) {
-        show_switched(btn, false);
-        notifier_.notify(base_name(config_name), NoticeKind::no_authentication_agent);
-        return;
-    }
-    undo_start(config_name, btn, result.description);
-}
-
-void ConfManager::undo_start(const QString& config_name, ToggleButton* btn, const QString& description)
-{
-    const QPointer<ToggleButton> button(btn);
-    MessageBox::critical(this, texts::CHYBA_TITLE, texts::CLIENT_FAILURE + description);
-    show_switched(button, false);
-    // Only a tunnel that the failed start left behind needs removing; uninstalling one that is not
-    // there would fail with a box of its own.
-    if (client_.service_exists(base_name(config_name))) {
-        stop_tunnel(config_name, button, texts::CLIENT_FAILURE);
-    }
-}
-
-void ConfManager::abandon_start(const QString& config_name)
-{
-    if (starting_config_ == config_name) {
-        start_watch_.reset(); // its wait ends within one look at the client
-        starting_config_.clear();
-    }
-}
-
-bool ConfManager::stop_tunnel(const QString& config_name, ToggleButton* btn, const QString& headline,
-                              const QString& consequence)
-{
-    const QPointer<ToggleButton> button(btn);
-    const QString tunnel = base_name(config_name);
-    show_switched(button, false);
-    stop_watching(config_name);
-    const CommandResult result = client_.uninstall(tunnel);
-    if (result.ok) {
-        return true;
-    }
-    QString text = headline + result.description;
-    if (!consequence.isEmpty()) {
-        text += "\n" + consequence;
-    }
-    MessageBox::critical(this, texts::CHYBA_TITLE, text);
-    // The switches are the program's record of what runs: one that still runs stays on, so that the
-    // exit sweep stops it.
-    const bool still_runs = client_.service_exists(tunnel);
-    show_switched(button, still_runs);
-    if (still_runs) {
-        running_status_.watch(config_name);
-    }
-    return false;
-}
-
-void ConfManager::stop_watching(const QString& config_name)
-{
-    abandon_start(config_name);
-    if (running_status_.config_name() == config_name) {
-        running_status_.stop();
-    }
-}
-
-void ConfManager::show_tunnel_gone(const QString& config_name, const QString& why)
-{
-    stopped_config_ = config_name;
-    stopped_line_ = texts::tunnel_stopped_line(why);
-    show_switched(switch_named(config_name), false);
-    running_status_.stop();
-    notifier_.notify(base_name(config_name), NoticeKind::tunnel_stopped, why);
-    remove_leftover(base_name(config_name));
-}
-
-// On Windows a stopped tunnel's service stays installed until it is removed; on Linux nothing is left.
-void ConfManager::remove_leftover(const QString& tunnel)
-{
-    if (!client_.service_exists(tunnel)) {
-        return;
-    }
-    const CommandResult removed = client_.uninstall(tunnel);
-    if (!removed.ok) {
-        diagnostic("Removing the stopped tunnel " + tunnel + " failed: " + removed.description);
-    }
+    // A click sets its switch before the tunnel is asked: what runs in the end may differ.
+    show_switches();
 }
 
 void ConfManager::showEvent(QShowEvent* event)
@@ -560,15 +333,17 @@ void ConfManager::show_running_status()
     if (!isVisible() || window()->isMinimized()) {
         return;
     }
-    const QString text = running_status_.text();
-    const bool silent = running_status_.server_silent();
+    const RunningStatus& status = tunnels_.running_status();
+    const QString text = status.text();
+    const bool silent = status.server_silent();
     for (const auto& [name, row] : config_buttons) {
-        const bool running = name == running_status_.config_name() && !text.isEmpty();
-        const bool stopped = !running && name == stopped_config_;
-        const QString line = running ? text : stopped ? stopped_line_ : QString();
+        const bool running = name == status.config_name() && !text.isEmpty();
+        const QString stopped_line = running ? QString() : tunnels_.stopped_line(name);
+        const bool stopped = !stopped_line.isEmpty();
+        const QString line = running ? text : stopped_line;
         ToggleButton* button = switch_of(row);
         button->setToolTip(line);
-        button->show_starting(running && running_status_.is_starting());
+        button->show_starting(running && status.is_starting());
         auto* status = row->findChild<QLabel*>("config_status");
         if (line.isEmpty()) {
             if (status != nullptr) {
@@ -620,82 +395,9 @@ int ConfManager::status_line_height()
     return status_line_height_;
 }
 
-void ConfManager::end_session()
-{
-    for (const auto& [name, button] : row_switches()) {
-        if (button && button->isChecked()) {
-            stop_watching(name);
-            client_.send_uninstall(base_name(name));
-            show_switched(button, false);
-        }
-    }
-    running_status_.stop();
-}
-
-void ConfManager::reconnect_last_tunnel()
-{
-    const Settings settings = load_settings();
-    if (!settings.reconnect_last_tunnel || settings.last_tunnel.isEmpty()) {
-        return;
-    }
-    if (row(settings.last_tunnel) == nullptr) {
-        forget_last_tunnel(settings.last_tunnel);
-        return;
-    }
-    if (!is_on(settings.last_tunnel)) {
-        reconnecting_ = settings.last_tunnel;
-        click_switch(settings.last_tunnel);
-        reconnecting_.clear();
-    }
-}
-
-namespace {
-
-void save_last_tunnel(const std::function<void(QString&)>& change)
-{
-    if (const CommandResult saved = change_settings([&change](Settings& settings) { change(settings.last_tunnel); });
-        !saved.ok) {
-        diagnostic("Cannot remember the last tunnel in " + TMP_DIR() + SETTINGS_FILE_NAME + ": " + saved.description);
-    }
-}
-
-} // namespace
-
-void ConfManager::remember_last_tunnel(const QString& config_name)
-{
-    save_last_tunnel([&config_name](QString& last) { last = config_name; });
-}
-
-void ConfManager::forget_last_tunnel(const QString& config_name)
-{
-    save_last_tunnel([&config_name](QString& last) {
-        if (last == config_name) {
-            last.clear();
-        }
-    });
-}
-
 void ConfManager::stop_all_vpn()
 {
-    for (const auto& [name, button] : row_switches()) {
-        if (!button || !button->isChecked()) {
-            continue;
-        }
-        const QString tunnel = base_name(name);
-        stop_watching(name);
-        if (client_.service_exists(tunnel)) {
-            const CommandResult elevated = client_.elevated_uninstall(tunnel);
-            if (!elevated.ok) {
-                diagnostic(QString::fromUtf8("Chyba při vypínání VPN ") + tunnel + ": " + elevated.description);
-            }
-            // Uninstalling a tunnel the elevated uninstall has removed would only fail.
-            if (!client_.service_exists(tunnel)) {
-                show_switched(button, false);
-                continue;
-            }
-        }
-        button->setChecked(false); // runs the uninstall through run_config and waits for it
-    }
+    tunnels_.stop_all();
 }
 
 } // namespace brenx

@@ -1,8 +1,10 @@
 #include "brenx/main_window.h"
 
+#include "brenx/box_prompts.h"
 #include "brenx/conf_manager.h"
 #include "brenx/core/own_tunnel_sweep.h"
 #include "brenx/core/texts.h"
+#include "brenx/core/tunnels.h"
 #include "brenx/message_box.h"
 #include "brenx/option_actions.h"
 #include "brenx/palette.h"
@@ -26,13 +28,15 @@
 
 namespace brenx {
 
-MainWindow::MainWindow(TunnelClient& client, QWidget* parent) : QMainWindow(parent), client_(client)
+MainWindow::MainWindow(TunnelClient& client, QWidget* parent)
+    : QMainWindow(parent), prompts_(std::make_unique<BoxPrompts>(this)),
+      tunnels_(std::make_unique<Tunnels>(client, *prompts_))
 {
     // The panel is built inside its styled parent: built elsewhere and moved in, every one of its
     // widgets would have its style worked out twice.
     auto* central = new QWidget(this);
     central->setStyleSheet("QWidget { background-color: " + palette::WINDOW + "; border-radius: 10px; color: white; }");
-    conf_manager = new ConfManager(client_, central);
+    conf_manager = new ConfManager(*tunnels_, central);
 
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -52,13 +56,18 @@ MainWindow::MainWindow(TunnelClient& client, QWidget* parent) : QMainWindow(pare
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &MainWindow::end_session);
     stop_brenx_tunnels();
     // Once the event loop runs, so that its boxes can show.
-    QMetaObject::invokeMethod(conf_manager, &ConfManager::reconnect_last_tunnel, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(tunnels_.get(), &Tunnels::reconnect_last_tunnel, Qt::QueuedConnection);
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         add_tray();
     }
 }
 
-MainWindow::~MainWindow() = default;
+// The tray and the panel show the tunnels' state: they go before it.
+MainWindow::~MainWindow()
+{
+    tray.reset();
+    delete centralWidget();
+}
 
 // Living in the tray the window was never shown, so Qt would not count its close as the last window's,
 // and Qt 5 would count a box closed meanwhile.
@@ -80,9 +89,7 @@ void MainWindow::add_options_to_title_bar()
 
 void MainWindow::stop_brenx_tunnels()
 {
-    for (const QString& name : own_tunnels_to_stop(client_, get_brenx_configs())) {
-        stop_vpn(name);
-    }
+    tunnels_->sweep_at_start();
 }
 
 ConfigListing MainWindow::get_brenx_configs()
@@ -92,21 +99,21 @@ ConfigListing MainWindow::get_brenx_configs()
 
 void MainWindow::stop_vpn(const QString& vpn_name)
 {
-    stop_tunnel_logged(client_, vpn_name);
+    tunnels_->stop_vpn(vpn_name);
 }
 
 void MainWindow::end_session()
 {
-    if (conf_manager->any_switched_on()) {
+    if (!tunnels_->switched_on().isEmpty()) {
         hold_session_end(winId(), texts::STOPPING_AT_SESSION_END);
-        conf_manager->end_session();
+        tunnels_->end_session();
     }
 }
 
 void MainWindow::add_tray()
 {
     if (!tray) {
-        tray = std::make_unique<Tray>(*this, *conf_manager, *options);
+        tray = std::make_unique<Tray>(*this, *conf_manager, *tunnels_, *options);
         tray->icon.show();
     }
 }

@@ -12,11 +12,13 @@
 
 namespace brenx {
 
+class BoxPrompts;
 class ConfManager;
 class OptionActions;
 class TitleBar;
 class Tray;
 class TunnelClient;
+class Tunnels;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -25,6 +27,8 @@ public:
     explicit MainWindow(TunnelClient& client, QWidget* parent = nullptr);
     ~MainWindow() override;
 
+    // Which tunnel runs, and the policy of switching; the panel and the tray show it.
+    Tunnels& tunnels() { return *tunnels_; }
     ConfManager* conf_manager = nullptr;
     TitleBar* title_bar = nullptr;
     std::unique_ptr<OptionActions> options; // in the title bar's context menu and the tray's menu
@@ -68,7 +72,8 @@ protected:
 private:
     void add_options_to_title_bar();
 
-    TunnelClient& client_;
+    std::unique_ptr<BoxPrompts> prompts_;
+    std::unique_ptr<Tunnels> tunnels_;
     std::unique_ptr<QObject> dropped_files_; // where the system delivers dropped files itself (Windows)
     bool ending_ = false; // the tunnel has been stopped and the program quits: closing asks nothing
 };

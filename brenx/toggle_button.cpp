@@ -90,13 +90,4 @@ void ToggleButton::paintEvent(QPaintEvent* /*event*/)
     }
 }
 
-void ToggleButton::nextCheckState()
-{
-    const bool turning_off = isChecked();
-    QCheckBox::nextCheckState();
-    if (turning_off) {
-        Q_EMIT turned_off_by_click();
-    }
-}
-
 } // namespace brenx

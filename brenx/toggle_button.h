@@ -42,17 +42,11 @@ public:
     // Shows a switch that is on as starting (the palette's starting colour) or as plainly on.
     void show_starting(bool starting);
 
-Q_SIGNALS:
-    // A click (the user's, by pointer or key, or click()) turned the switch off: unlike a switch set off
-    // from code, or one set back off because its tunnel could not start.
-    void turned_off_by_click();
-
 public Q_SLOTS:
     void start_transition(int value);
 
 protected:
     bool hitButton(const QPoint& pos) const override;
-    void nextCheckState() override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

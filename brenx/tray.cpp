@@ -3,6 +3,7 @@
 #include "brenx/conf_manager.h"
 #include "brenx/core/data_folder.h"
 #include "brenx/core/texts.h"
+#include "brenx/core/tunnels.h"
 #include "brenx/option_actions.h"
 #include "brenx/palette.h"
 
@@ -42,8 +43,8 @@ QIcon tray_icon(TrayLook look)
     return QIcon(pixmap);
 }
 
-Tray::Tray(QWidget& window, ConfManager& panel, OptionActions& options)
-    : window_(window), panel_(panel), options_(options)
+Tray::Tray(QWidget& window, ConfManager& panel, Tunnels& tunnels, OptionActions& options)
+    : window_(window), panel_(panel), tunnels_(tunnels), options_(options)
 {
     icon.setContextMenu(&menu_);
     connect(&menu_, &QMenu::aboutToShow, this, &Tray::fill_menu);
@@ -52,11 +53,9 @@ Tray::Tray(QWidget& window, ConfManager& panel, OptionActions& options)
             show_window();
         }
     });
-    connect(&panel.running_status(), &RunningStatus::changed, this, &Tray::show_state);
-    connect(&panel, &ConfManager::switches_changed, this, &Tray::follow_switches);
-    follow_switches(panel.config_names(), panel.names_switched_on());
+    connect(&tunnels.running_status(), &RunningStatus::changed, this, &Tray::show_state);
     show_state();
-    panel.notifier().tray = [this](const QString& title, const QString& body) {
+    tunnels.notifier().tray = [this](const QString& title, const QString& body) {
         if (!icon.isVisible()) {
             return false;
         }
@@ -67,23 +66,23 @@ Tray::Tray(QWidget& window, ConfManager& panel, OptionActions& options)
 
 Tray::~Tray()
 {
-    panel_.notifier().tray = {};
-}
-
-void Tray::follow_switches(const QStringList& config_names, const QStringList& switched_on)
-{
-    config_names_ = config_names;
-    switched_on_ = switched_on;
+    tunnels_.notifier().tray = {};
 }
 
 void Tray::fill_menu()
 {
     menu_.clear();
-    for (const QString& name : config_names_) {
+    for (const QString& name : panel_.config_names()) {
         QAction* action = menu_.addAction(base_name(name));
         action->setCheckable(true);
-        action->setChecked(switched_on_.contains(name));
-        connect(action, &QAction::triggered, &panel_, [this, name] { panel_.click_switch(name); });
+        action->setChecked(tunnels_.is_on(name));
+        connect(action, &QAction::triggered, &tunnels_, [this, name](bool on) {
+            if (on) {
+                tunnels_.start_tunnel(name);
+            } else {
+                tunnels_.turn_off(name);
+            }
+        });
     }
     menu_.addSeparator();
     connect(menu_.addAction(texts::IMPORT_ACTION), &QAction::triggered, &panel_, &ConfManager::choose_files_to_import);
@@ -97,7 +96,7 @@ void Tray::fill_menu()
 
 void Tray::show_state()
 {
-    const RunningStatus& status = panel_.running_status();
+    const RunningStatus& status = tunnels_.running_status();
     if (status.config_name().isEmpty()) {
         icon.setIcon(tray_icon(TrayLook::idle));
         icon.setToolTip(texts::TRAY_IDLE);

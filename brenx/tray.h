@@ -17,6 +17,7 @@ namespace brenx {
 
 class ConfManager;
 class OptionActions;
+class Tunnels;
 
 enum class TrayLook { idle, running, silent };
 
@@ -28,28 +29,26 @@ class Tray : public QObject {
     Q_OBJECT
 
 public:
-    // Follows the panel's switches and running tunnel through its signals; `window` is the one it shows.
-    // Shows the panel's notices while it lives, where the desktop has no notification service.
-    Tray(QWidget& window, ConfManager& panel, OptionActions& options);
+    // Follows the running tunnel; `window` is the one it shows, `panel` lists the configurations. Shows
+    // the notices while it lives, where the desktop has no notification service.
+    Tray(QWidget& window, ConfManager& panel, Tunnels& tunnels, OptionActions& options);
     ~Tray() override;
 
     QSystemTrayIcon icon;
     // The configurations, the running one checked, the import, the options, then "Show window" and
-    // "Exit"; built again each time it is about to show, from the switches and options as they are then.
+    // "Exit"; built again each time it is about to show, from the tunnels and options as they are then.
     const QMenu& menu() const { return menu_; }
     void fill_menu();
 
 private:
-    void follow_switches(const QStringList& config_names, const QStringList& switched_on);
     void show_state();
     void show_window();
 
     QWidget& window_;
     ConfManager& panel_;
+    Tunnels& tunnels_;
     OptionActions& options_;
     QMenu menu_;
-    QStringList config_names_;
-    QStringList switched_on_;
 };
 
 } // namespace brenx

@@ -290,8 +290,13 @@ CheckedConfiguration check_configuration(std::string_view bytes)
     }
     Vantrel model("configuration");
     model.read_data(bytes);
+    return check_configuration(model);
+}
+
+CheckedConfiguration check_configuration(Vantrel& parsed)
+{
     try {
-        return checked_sections(model);
+        return checked_sections(parsed);
     } catch (const vantrel::ValueError& error) {
         throw_parse_refusal(error);
     }

@@ -48,6 +48,8 @@ using CheckedConfiguration = std::vector<Section>;
 // Reads `bytes` as the model reads a file, applies the validity rule and keeps the allowed settings of
 // the interface and of every enabled peer. Throws RuleError, also for what the model cannot parse.
 CheckedConfiguration check_configuration(std::string_view bytes);
+// The same for a configuration the model has read already.
+CheckedConfiguration check_configuration(vantrel::Vantrel& parsed);
 
 // The file wg-quick is given: each section with one "Key = items" line per setting.
 std::string render(const CheckedConfiguration& configuration);

@@ -4,7 +4,7 @@
 #include "brenx/core/texts.h"
 #include "brenx/core/typed_name.h"
 #include "brenx/platform/configuration_check.h"
-#include "brenx/platform/configuration_file.h"
+#include "brenx/core/configuration_file.h"
 
 #include <QFileInfo>
 

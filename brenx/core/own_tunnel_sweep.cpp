@@ -48,16 +48,6 @@ ConfigListing own_tunnel_names()
     return listing;
 }
 
-void stop_tunnel_logged(TunnelClient& client, const QString& tunnel_name)
-{
-    const CommandResult result = client.uninstall(tunnel_name);
-    if (result.ok) {
-        diagnostic("VPN tunel " + tunnel_name + " byl vypnut.");
-    } else {
-        diagnostic(QString::fromUtf8("Chyba při vypínání VPN ") + tunnel_name + ": " + result.description);
-    }
-}
-
 QStringList own_tunnels_to_stop(TunnelClient& client, const ConfigListing& own)
 {
     try {

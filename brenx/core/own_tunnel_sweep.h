@@ -15,9 +15,6 @@ class TunnelClient;
 // The tunnel names of the data folder's configuration files; an empty list when there is no folder.
 ConfigListing own_tunnel_names();
 
-// Stops one tunnel and says how that went.
-void stop_tunnel_logged(TunnelClient& client, const QString& tunnel_name);
-
 // Of the running tunnels, those of the configurations in `own` that the sweep stops. Never throws: a
 // failure to find out is written to the diagnostics and leaves nothing to stop.
 QStringList own_tunnels_to_stop(TunnelClient& client, const ConfigListing& own);

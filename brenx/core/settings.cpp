@@ -3,7 +3,7 @@
 #include "brenx/core/configuration_store.h"
 #include "brenx/core/data_folder.h"
 #include "brenx/core/diagnostics.h"
-#include "brenx/platform/tunnel_name.h"
+#include "brenx/core/tunnel_name.h"
 #include "vantrel/file_io.h"
 
 #include <QList>

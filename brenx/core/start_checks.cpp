@@ -1,49 +1,79 @@
 #include "brenx/core/start_checks.h"
 
+#include "brenx/core/configuration_file.h"
 #include "brenx/core/data_folder.h"
 #include "brenx/core/diagnostics.h"
 #include "brenx/core/texts.h"
+#include "brenx/core/tunnel_name.h"
 #include "brenx/platform/configuration_check.h"
-#include "brenx/platform/configuration_file.h"
-#include "brenx/platform/tunnel_name.h"
 #include "tunnel/name.h"
 #include "tunnel/rules.h"
 #include "vantrel/vantrel.h"
 
 namespace brenx {
 
-bool is_usable_configuration(const QString& config_path, const QByteArray& bytes)
+namespace {
+
+void write_validation_error(const std::exception& error)
 {
-    try {
-        vantrel::Vantrel model(config_path.toStdString());
-        model.read_data(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-        return tunnel::is_usable(model);
-    } catch (const std::exception& error) {
-        diagnostic(QString::fromUtf8("Chyba při validaci konfiguračního souboru: ") + QString::fromUtf8(error.what()));
-        return false;
-    }
+    diagnostic(QString::fromUtf8("Chyba při validaci konfiguračního souboru: ") + QString::fromUtf8(error.what()));
 }
 
-std::optional<Refusal> refusal_before_start(const QString& config_name)
+// The model's reading of the bytes, when it finds them usable; why it refused them goes to the
+// diagnostics. Only the model's own errors mean an invalid file: anything else is a fault of the program.
+bool read_usable(vantrel::Vantrel& model, const QByteArray& bytes)
 {
+    try {
+        model.read_data(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        return tunnel::is_usable(model);
+    } catch (const vantrel::ValueError& error) {
+        write_validation_error(error);
+    } catch (const vantrel::KeyError& error) {
+        write_validation_error(error);
+    }
+    return false;
+}
+
+Refusal not_valid()
+{
+    return {texts::CHYBA_TITLE, QString::fromUtf8("Konfigurační soubor není validní.")};
+}
+
+} // namespace
+
+bool is_usable_configuration(const QString& config_path, const QByteArray& bytes)
+{
+    vantrel::Vantrel model(config_path.toStdString());
+    return read_usable(model, bytes);
+}
+
+StartCheck check_before_start(const QString& config_name)
+{
+    StartCheck check;
     const QString tunnel = base_name(config_name);
     if (!is_valid_tunnel_name(tunnel)) {
-        return Refusal{texts::ERROR_TITLE,
-                       texts::not_a_tunnel_name(tunnel, QString::fromUtf8(tunnel::NAME_RULE.data()), config_name)};
+        check.refusal = Refusal{texts::ERROR_TITLE,
+                                texts::not_a_tunnel_name(tunnel, QString::fromUtf8(tunnel::NAME_RULE.data()), config_name)};
+        return check;
     }
     const QString config_path = TMP_DIR() + config_name;
     const ConfigurationFile file = read_configuration_file(config_path);
     if (!file.error.isEmpty()) {
-        return Refusal{texts::ERROR_TITLE, texts::unreadable_configuration(config_name, file.error)};
+        check.refusal = Refusal{texts::ERROR_TITLE, texts::unreadable_configuration(config_name, file.error)};
+        return check;
     }
-    if (!is_usable_configuration(config_path, file.bytes)) {
-        return Refusal{texts::CHYBA_TITLE, QString::fromUtf8("Konfigurační soubor není validní.")};
+    vantrel::Vantrel model(config_path.toStdString());
+    if (!read_usable(model, file.bytes)) {
+        check.refusal = not_valid();
+        return check;
     }
     // The refusal the client would give after the stop, given before it in the same words.
-    if (const QString problem = configuration_problem(file.bytes); !problem.isEmpty()) {
-        return Refusal{texts::CHYBA_TITLE, texts::CLIENT_FAILURE + problem};
+    if (const QString problem = configuration_problem(model, file.bytes); !problem.isEmpty()) {
+        check.refusal = Refusal{texts::CHYBA_TITLE, texts::CLIENT_FAILURE + problem};
+        return check;
     }
-    return std::nullopt;
+    check.configuration = {tunnel, config_path, file.bytes};
+    return check;
 }
 
 } // namespace brenx

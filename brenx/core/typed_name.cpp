@@ -1,7 +1,7 @@
 #include "brenx/core/typed_name.h"
 
 #include "brenx/core/transliterate.h"
-#include "brenx/platform/tunnel_name.h"
+#include "brenx/core/tunnel_name.h"
 
 #include <QRegularExpression>
 

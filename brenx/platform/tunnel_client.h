@@ -7,6 +7,7 @@
 #include "brenx/platform/status_watch.h"
 #include "brenx/platform/command_result.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -15,13 +16,22 @@
 
 namespace brenx {
 
+// A configuration checked for its start: the tunnel's name, its file, and the bytes the checks read. A
+// client that takes the configuration itself (the Linux helper) is given those bytes, so what starts is
+// what was checked and the file is read once.
+struct TunnelConfiguration {
+    QString tunnel_name;
+    QString path;
+    QByteArray bytes;
+};
+
 class TunnelClient {
 public:
     virtual ~TunnelClient() = default;
 
-    // Starts the tunnel of a configuration file under the file's base name. Success means the start has
-    // been accepted; whether the tunnel came up, `watch_start` says.
-    virtual CommandResult install(const QString& config_path) = 0;
+    // Starts the tunnel of a checked configuration under its name. Success means the start has been
+    // accepted; whether the tunnel came up, `watch_start` says.
+    virtual CommandResult install(const TunnelConfiguration& configuration) = 0;
     // Waits for a tunnel just installed to run, or to fail to start (bounded), off the window's thread.
     virtual std::unique_ptr<StartWatch> watch_start(const QString& tunnel_name) = 0;
     // Stops and removes the tunnel of that name; success means it has gone.
@@ -31,8 +41,9 @@ public:
     // Of the tunnels of these configuration files (full paths), those this program started that are still
     // there: on success the output holds their names separated by white space.
     virtual CommandResult list_running(const QStringList& config_paths) = 0;
-    // Whether the tunnel of that name is installed.
-    virtual bool service_exists(const QString& tunnel_name) = 0;
+    // Whether the tunnel of that name is there, running or not: its service (Windows) or its network
+    // interface (Linux).
+    virtual bool tunnel_exists(const QString& tunnel_name) = 0;
     // Why the tunnel of that name no longer runs, in words a notice can show ("its network interface has
     // gone"); nothing while it runs, comes up, or its state cannot be read.
     virtual std::optional<QString> why_not_running(const QString& tunnel_name) = 0;

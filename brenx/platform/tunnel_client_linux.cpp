@@ -2,11 +2,10 @@
 // stopping and listing tunnels) goes through the tunnel helper; a tunnel's network interface carries
 // its name, which anyone may look up.
 
-#include "brenx/platform/configuration_file.h"
 #include "brenx/platform/tunnel_client.h"
 #include "brenx/platform/tunnel_helper_linux.h"
-#include "brenx/platform/tunnel_name.h"
 #include "tunnel/helper_protocol.h"
+#include "tunnel/name.h"
 
 #include <QFileInfo>
 
@@ -19,6 +18,11 @@ CommandResult invalid_name(const QString& name)
     return CommandResult::failure("\"" + name + "\" cannot name a network interface");
 }
 
+bool is_valid_name(const QString& name)
+{
+    return tunnel::is_valid_name(name.toStdString());
+}
+
 bool interface_exists(const QString& name)
 {
     return QFileInfo::exists("/sys/class/net/" + name);
@@ -28,18 +32,10 @@ class LinuxTunnelClient final : public TunnelClient {
 public:
     explicit LinuxTunnelClient(TunnelHelper helper) : helper_(std::move(helper)) {}
 
-    // The helper gets the file's bytes, not its path: root reads nothing in the user's folder.
-    CommandResult install(const QString& config_path) override
+    // The helper gets the checked bytes, not the file's path: root reads nothing in the user's folder.
+    CommandResult install(const TunnelConfiguration& configuration) override
     {
-        const QString tunnel_name = QFileInfo(config_path).completeBaseName();
-        if (!is_valid_tunnel_name(tunnel_name)) {
-            return invalid_name(tunnel_name);
-        }
-        const ConfigurationFile file = read_configuration_file(config_path);
-        if (!file.error.isEmpty()) {
-            return CommandResult::failure(config_path + ": " + file.error);
-        }
-        return helper_.call({tunnel::helper_command::up, tunnel_name}, file.bytes);
+        return helper_.call({tunnel::helper_command::up, configuration.tunnel_name}, configuration.bytes);
     }
 
     // wg-quick returns with the tunnel up.
@@ -52,7 +48,7 @@ public:
     // was the stop, since the box it ends up in says the same words for starts and stops.
     CommandResult uninstall(const QString& tunnel_name) override
     {
-        if (!is_valid_tunnel_name(tunnel_name)) {
+        if (!is_valid_name(tunnel_name)) {
             return invalid_name(tunnel_name);
         }
         if (!interface_exists(tunnel_name)) {
@@ -75,19 +71,19 @@ public:
     {
         const bool any_running = std::any_of(config_paths.begin(), config_paths.end(), [](const QString& path) {
             const QString name = QFileInfo(path).completeBaseName();
-            return is_valid_tunnel_name(name) && interface_exists(name);
+            return is_valid_name(name) && interface_exists(name);
         });
         return any_running ? helper_.call({tunnel::helper_command::list}) : CommandResult::success();
     }
 
-    bool service_exists(const QString& tunnel_name) override
+    bool tunnel_exists(const QString& tunnel_name) override
     {
-        return is_valid_tunnel_name(tunnel_name) && interface_exists(tunnel_name);
+        return is_valid_name(tunnel_name) && interface_exists(tunnel_name);
     }
 
     std::optional<QString> why_not_running(const QString& tunnel_name) override
     {
-        if (service_exists(tunnel_name)) {
+        if (tunnel_exists(tunnel_name)) {
             return std::nullopt;
         }
         return QStringLiteral("its network interface has gone");

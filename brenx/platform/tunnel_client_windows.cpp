@@ -36,10 +36,11 @@ bool runs_this_configuration(win32::ServiceManager& manager, const QString& wire
 
 class WindowsTunnelClient final : public TunnelClient {
 public:
-    CommandResult install(const QString& config_path) override
+    // The client reads the file itself, at every start of its service.
+    CommandResult install(const TunnelConfiguration& configuration) override
     {
         // The client takes the path in Windows' own form: drive letter and backslashes.
-        return run_program(wireguard_exe, {"/installtunnelservice", QDir::toNativeSeparators(config_path)});
+        return run_program(wireguard_exe, {"/installtunnelservice", QDir::toNativeSeparators(configuration.path)});
     }
 
     std::unique_ptr<StartWatch> watch_start(const QString& tunnel_name) override
@@ -79,7 +80,7 @@ public:
         return CommandResult::success(names.join(' '));
     }
 
-    bool service_exists(const QString& tunnel_name) override
+    bool tunnel_exists(const QString& tunnel_name) override
     {
         const win32::ServiceState state = services_.query(service_of(tunnel_name)).state;
         return state != win32::ServiceState::missing && state != win32::ServiceState::unknown;

@@ -143,9 +143,13 @@ CommandResult TunnelHelper::call(const QStringList& arguments, const QByteArray&
     if (process.exitCode() != status::ok) {
         const QByteArray errors = process.readAllStandardError();
         CommandResult failed = CommandResult::failure(describe_exit(process.exitCode(), errors));
-        failed.no_authentication_agent = is_agent_missing(process.exitCode(), errors);
-        if (process.exitCode() == status::already_running) {
-            failed.own_running_tunnel = running_tunnel_name(process.readAllStandardOutput());
+        if (is_agent_missing(process.exitCode(), errors)) {
+            failed.kind = CommandResult::Failure::no_authentication_agent;
+        } else if (process.exitCode() == status::already_running) {
+            failed.output = running_tunnel_name(process.readAllStandardOutput());
+            if (!failed.output.isEmpty()) {
+                failed.kind = CommandResult::Failure::another_tunnel_runs;
+            }
         }
         return failed;
     }

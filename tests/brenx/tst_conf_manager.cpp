@@ -57,7 +57,7 @@ private Q_SLOTS:
              {"home.conf", "my.conf", "my.conf.conf", "HOME.CONF", "notes.txt", "office10.conf", "office2.conf"}) {
             home->write(name, test_support::VALID_CONFIG);
         }
-        ConfManager panel(*client);
+        ConfManager panel(make_tunnels());
         QCOMPARE(panel.config_names(),
                  (QStringList{"home.conf", "my.conf", "my.conf.conf", "office2.conf", "office10.conf"}));
         // Only the last extension goes: my.conf and my.conf.conf run different tunnels.
@@ -75,7 +75,7 @@ private Q_SLOTS:
 
     void emptyFolderGivesAnEmptyList()
     {
-        ConfManager panel(*client);
+        ConfManager panel(make_tunnels());
         QVERIFY(panel.config_names().isEmpty());
         QCOMPARE(test_support::scroll_area_of(panel)->height(), 200);
         QCOMPARE(panel.size(), QSize(240, 290));
@@ -84,7 +84,7 @@ private Q_SLOTS:
     void missingFolderGivesAnEmptyListAndADiagnostic()
     {
         QDir(TMP_DIR()).removeRecursively();
-        ConfManager panel(*client);
+        ConfManager panel(make_tunnels());
         QVERIFY(panel.config_names().isEmpty());
         QCOMPARE(lines.size(), 1);
         QVERIFY(lines.first().startsWith("Cannot list the data folder " + TMP_DIR()));
@@ -102,7 +102,7 @@ private Q_SLOTS:
         QFETCH(bool, yes);
         home->write("home.conf", test_support::VALID_CONFIG);
         home->write("work.conf", test_support::VALID_CONFIG);
-        ConfManager panel(*client);
+        ConfManager panel(make_tunnels());
         MessageBox::set_next_answer(yes ? MessageBox::Answer::Yes : MessageBox::Answer::No);
         test_support::first_row(panel)->findChild<QToolButton*>()->click();
 
@@ -119,7 +119,7 @@ private Q_SLOTS:
     void failedDeleteShowsTheReasonAndKeepsTheList()
     {
         home->write("home.conf", test_support::VALID_CONFIG);
-        ConfManager panel(*client);
+        ConfManager panel(make_tunnels());
         QWidget* row = test_support::first_row(panel);
         QFile::remove(home->config("home.conf"));
         MessageBox::set_next_answer(MessageBox::Answer::Yes);
@@ -139,7 +139,7 @@ private Q_SLOTS:
         for (int i = 0; i < 12; ++i) {
             home->write(QString("t%1.conf").arg(i), test_support::VALID_CONFIG);
         }
-        ConfManager panel(*client);
+        ConfManager panel(make_tunnels());
         panel.show();
         QTRY_VERIFY(test_support::scroll_area_of(panel)->verticalScrollBar()->isVisible());
         QCOMPARE(test_support::scroll_area_of(panel)->verticalScrollBar()->width(), 12);
@@ -155,7 +155,7 @@ private Q_SLOTS:
         larger.setPointSizeF(usual.pointSizeF() * 1.5);
         QApplication::setFont(larger);
         home->write("WWWWWWWWWWWWWWW.conf", test_support::VALID_CONFIG);
-        ConfManager panel(*client);
+        ConfManager panel(make_tunnels());
         panel.show();
         QWidget* row = test_support::first_row(panel);
         ConfManager::switch_of(row)->click();

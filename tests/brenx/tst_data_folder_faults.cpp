@@ -143,7 +143,7 @@ private Q_SLOTS:
     void longNameEndsInAnEllipsisAndEveryRowKeepsItsBin()
     {
         make_entry(Entry::configuration, LONG_NAME);
-        ConfManager panel(*client);
+        ConfManager panel(make_tunnels());
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
         QWidget* viewport = test_support::scroll_area_of(panel)->viewport();

@@ -1,4 +1,6 @@
+#include "brenx/box_prompts.h"
 #include "brenx/conf_manager.h"
+#include "brenx/core/tunnels.h"
 #include "brenx/core/data_folder.h"
 #include "brenx/downloader.h"
 #include "brenx/message_box.h"
@@ -208,7 +210,9 @@ private Q_SLOTS:
     void successStoresTheBytesAndRebuildsTheList()
     {
         test_support::FakeTunnelClient client;
-        ConfManager panel(client);
+        BoxPrompts prompts(nullptr);
+        Tunnels tunnels(client, prompts);
+        ConfManager panel(tunnels);
         Downloader& window = panel.downloader();
         QSignalSpy downloaded(&window, &Downloader::downloaded);
         panel.open_downloader();

@@ -1,4 +1,5 @@
 #include "brenx/conf_manager.h"
+#include "brenx/toggle_button.h"
 #include "brenx/core/data_folder.h"
 #include "brenx/main_window.h"
 #include "brenx/message_box.h"
@@ -42,7 +43,7 @@ private Q_SLOTS:
     void init()
     {
         set_up();
-        panel = std::make_unique<ConfManager>(*client);
+        panel = std::make_unique<ConfManager>(make_tunnels());
         MessageBox::clear_asked();
     }
 
@@ -143,8 +144,8 @@ private Q_SLOTS:
     {
         home->write("home.conf", test_support::VALID_CONFIG);
         panel->refresh_list();
-        panel->click_switch("home.conf");
-        QVERIFY(panel->is_on("home.conf"));
+        test_support::switch_for(*panel, "home.conf")->click();
+        QVERIFY(tunnels->is_on("home.conf"));
         MessageBox::clear_asked();
         panel->import_files({outside("HOME.conf", OTHER_CONFIG)});
         QCOMPARE(read_all(home->config("home.conf")), test_support::VALID_CONFIG);
@@ -169,7 +170,7 @@ private Q_SLOTS:
     void menusOpenTheFileDialog()
     {
         MainWindow window(*client);
-        Tray tray(window, *window.conf_manager, *window.options);
+        Tray tray(window, *window.conf_manager, window.tunnels(), *window.options);
         MessageBox::set_next_files({outside("home.conf", test_support::VALID_CONFIG)});
         window.title_bar->findChild<QAction*>("import_action")->trigger();
         QCOMPARE(window.conf_manager->config_names(), QStringList{"home.conf"});

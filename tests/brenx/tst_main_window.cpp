@@ -186,7 +186,7 @@ private Q_SLOTS:
         client->commands.clear();
         window.end_session();
         QCOMPARE(client->commands, QStringList{"send uninstall home"});
-        QVERIFY(!window.conf_manager->any_switched_on());
+        QVERIFY(window.tunnels().switched_on().isEmpty());
         QVERIFY(MessageBox::asked().isEmpty());
         window.end_session(); // nothing on: nothing sent
         QCOMPARE(client->commands, QStringList{"send uninstall home"});

@@ -4,7 +4,6 @@
 #include "brenx/conf_manager.h"
 #include "brenx/core/notice_limit.h"
 #include "brenx/core/settings.h"
-#include "brenx/toggle_button.h"
 #include "support/panel_test.h"
 #include "support/rows.h"
 
@@ -65,18 +64,14 @@ private Q_SLOTS:
         write_valid_configs({"A.conf", "B.conf"});
         now_ms = START_MS;
         counters = {START_S - 3, 92, 148};
-        make_panel();
+        make_tunnels_noticed();
     }
 
-    void cleanup()
-    {
-        panel.reset();
-        tear_down();
-    }
+    void cleanup() { tear_down(); }
 
     void silenceAndItsEndAreTold()
     {
-        toggle("A.conf")->click();
+        tunnels->start_tunnel("A.conf");
         fall_silent();
         QCOMPARE(notices, QStringList{"BRENX|A: the server does not answer"});
         answer();
@@ -98,7 +93,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, service_left);
         QFETCH(QStringList, commands_after_end);
-        toggle("A.conf")->click();
+        tunnels->start_tunnel("A.conf");
         client->watch->emit_sample(counters);
         client->commands.clear();
         if (service_left) {
@@ -108,9 +103,9 @@ private Q_SLOTS:
         client->watch->emit_end();
 
         QCOMPARE(client->commands, commands_after_end);
-        QVERIFY(!toggle("A.conf")->isChecked());
-        QVERIFY(panel->running_status().config_name().isEmpty());
-        QCOMPARE(status_text("A.conf"), QString("stopped: its service stopped"));
+        QVERIFY(!tunnels->is_on("A.conf"));
+        QVERIFY(tunnels->running_status().config_name().isEmpty());
+        QCOMPARE(tunnels->stopped_line("A.conf"), QString("stopped: its service stopped"));
         QCOMPARE(notices, QStringList{"BRENX|A stopped: its service stopped"});
         QVERIFY(MessageBox::asked().isEmpty());
         QVERIFY(lines.isEmpty());
@@ -118,18 +113,18 @@ private Q_SLOTS:
 
     void stoppedLineStaysUntilASwitchChanges()
     {
-        toggle("A.conf")->click();
+        tunnels->start_tunnel("A.conf");
         client->not_running.insert("A", "its network interface has gone");
         client->watch->emit_end();
-        panel->refresh_list();
-        QCOMPARE(status_text("A.conf"), QString("stopped: its network interface has gone"));
-        toggle("B.conf")->click();
-        QCOMPARE(status_text("A.conf"), QString());
+        QCOMPARE(tunnels->stopped_line("A.conf"), QString("stopped: its network interface has gone"));
+        QCOMPARE(tunnels->stopped_line("B.conf"), QString());
+        tunnels->start_tunnel("B.conf");
+        QCOMPARE(tunnels->stopped_line("A.conf"), QString());
     }
 
     void failingRemovalIsADiagnosticWithoutABox()
     {
-        toggle("A.conf")->click();
+        tunnels->start_tunnel("A.conf");
         client->services.insert("A");
         client->failing.insert("uninstall A");
         client->not_running.insert("A", "its service stopped");
@@ -141,11 +136,11 @@ private Q_SLOTS:
 
     void watchEndedWhileTheTunnelRunsIsNoNotice()
     {
-        toggle("A.conf")->click();
+        tunnels->start_tunnel("A.conf");
         client->watch->emit_sample({0, 0, 0});
         client->watch->emit_end();
-        QCOMPARE(status_text("A.conf"), QString("status unknown"));
-        QVERIFY(toggle("A.conf")->isChecked());
+        QCOMPARE(tunnels->running_status().text(), QString("status unknown"));
+        QVERIFY(tunnels->is_on("A.conf"));
         QVERIFY(notices.isEmpty());
     }
 
@@ -160,23 +155,23 @@ private Q_SLOTS:
     void ownStopIsNoNotice()
     {
         QFETCH(QString, how);
-        panel.reset();
+        tunnels.reset();
         client = std::make_unique<VanishingClient>();
         client->services.insert("A");
         client->elevated_removes_service = true;
-        make_panel();
-        toggle("A.conf")->click();
+        make_tunnels_noticed();
+        tunnels->start_tunnel("A.conf");
         client->watch->emit_sample(counters);
         if (how == "switch") {
-            toggle("A.conf")->click();
+            tunnels->turn_off("A.conf");
         } else if (how == "exit") {
-            panel->stop_all_vpn();
+            tunnels->stop_all();
         } else {
-            panel->end_session();
+            tunnels->end_session();
         }
-        QVERIFY(!toggle("A.conf")->isChecked());
+        QVERIFY(!tunnels->is_on("A.conf"));
         QVERIFY(notices.isEmpty());
-        QCOMPARE(status_text("A.conf"), QString());
+        QCOMPARE(tunnels->stopped_line("A.conf"), QString());
     }
 
     void limitAdmitsOnePerTunnelAndKindAMinute_data()
@@ -216,7 +211,7 @@ private Q_SLOTS:
     {
         QFETCH(qint64, pause_ms);
         QFETCH(int, silent_notices);
-        toggle("A.conf")->click();
+        tunnels->start_tunnel("A.conf");
         fall_silent();
         answer();
         now_ms += pause_ms;
@@ -230,14 +225,14 @@ private Q_SLOTS:
         Settings off;
         off.notifications = false;
         QVERIFY(save_settings(off).ok);
-        toggle("A.conf")->click();
+        tunnels->start_tunnel("A.conf");
         fall_silent();
         client->not_running.insert("A", "its network interface has gone");
         client->watch->emit_end();
-        panel->notifier().notify("A", NoticeKind::no_authentication_agent);
+        tunnels->notifier().notify("A", NoticeKind::no_authentication_agent);
         QVERIFY(notices.isEmpty());
         QVERIFY(save_settings(Settings{}).ok);
-        panel->notifier().notify("A", NoticeKind::no_authentication_agent);
+        tunnels->notifier().notify("A", NoticeKind::no_authentication_agent);
         QCOMPARE(notices, QStringList{"BRENX|No polkit authentication agent runs yet, so A could not be reconnected"});
     }
 
@@ -258,29 +253,28 @@ private Q_SLOTS:
         QFETCH(QStringList, tray_notices);
         QFETCH(QStringList, diagnostics);
         QStringList shown;
-        panel->notifier().desktop = [](const QString&, const QString&) { return false; };
-        panel->notifier().tray = [&](const QString& title, const QString& body) {
+        tunnels->notifier().desktop = [](const QString&, const QString&) { return false; };
+        tunnels->notifier().tray = [&](const QString& title, const QString& body) {
             if (tray_shows) {
                 shown.append(title + "|" + body);
             }
             return tray_shows;
         };
-        panel->notifier().notify("B", NoticeKind::server_answers);
+        tunnels->notifier().notify("B", NoticeKind::server_answers);
         QCOMPARE(shown, tray_notices);
         QCOMPARE(lines, diagnostics);
     }
 
 private:
-    void make_panel()
+    void make_tunnels_noticed()
     {
         notices.clear();
-        panel = std::make_unique<ConfManager>(*client);
-        panel->running_status().clock = [this] { return now_ms; };
-        panel->notifier().desktop = [this](const QString& title, const QString& body) {
+        make_tunnels();
+        tunnels->running_status().clock = [this] { return now_ms; };
+        tunnels->notifier().desktop = [this](const QString& title, const QString& body) {
             notices.append(title + "|" + body);
             return true;
         };
-        panel->show();
     }
 
     // Data goes out and nothing comes back for longer than the limit.
@@ -291,7 +285,7 @@ private:
             counters.sent += 1000;
             client->watch->emit_sample(counters);
         }
-        QVERIFY(panel->running_status().server_silent());
+        QVERIFY(tunnels->running_status().server_silent());
     }
 
     // A handshake and data from the server.
@@ -301,19 +295,9 @@ private:
         counters.latest_handshake = now_ms / 1000;
         counters.received += 92;
         client->watch->emit_sample(counters);
-        QVERIFY(!panel->running_status().server_silent());
+        QVERIFY(!tunnels->running_status().server_silent());
     }
 
-    ToggleButton* toggle(const QString& name) const { return test_support::switch_for(*panel, name); }
-
-    QString status_text(const QString& name) const
-    {
-        QCoreApplication::processEvents(); // rebuilt rows are shown by a queued call
-        const auto* status = panel->row(name)->findChild<QLabel*>("config_status");
-        return status == nullptr ? QString() : status->text();
-    }
-
-    std::unique_ptr<ConfManager> panel;
     tunnel::TunnelStatus counters{START_S - 3, 92, 148};
     QStringList notices; // "title|body", as the desktop got them
     qint64 now_ms = START_MS;

@@ -57,7 +57,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         MainWindow window(*client);
-        Tray tray(window, *window.conf_manager, *window.options);
+        Tray tray(window, *window.conf_manager, window.tunnels(), *window.options);
         tray.fill_menu();
         QAction* in_bar = action_named(window.title_bar->actions(), name);
         QVERIFY(in_bar != nullptr);
@@ -95,7 +95,7 @@ private Q_SLOTS:
         QAction* login = action_named(window.options->actions(), "start_at_login_action");
         QVERIFY(save_settings(Settings{true, true, {}}).ok);
         QVERIFY(set_start_at_login(true).ok);
-        Tray tray(window, *window.conf_manager, *window.options);
+        Tray tray(window, *window.conf_manager, window.tunnels(), *window.options);
         tray.fill_menu();
         QVERIFY(reconnect->isChecked());
         QVERIFY(login->isChecked());

@@ -2,7 +2,7 @@
 #include "brenx/core/hidden_keys.h"
 #include "brenx/platform/tunnel_client.h"
 #include "brenx/platform/tunnel_helper_linux.h"
-#include "brenx/platform/tunnel_name.h"
+#include "brenx/core/tunnel_name.h"
 #include "brenx/platform/win32/command_line.h"
 #include "support/home_dir.h"
 
@@ -164,7 +164,8 @@ private Q_SLOTS:
         const CommandResult result = TunnelHelper({fake_client()}).call({"list"});
         QVERIFY(!result.ok);
         QCOMPARE(result.description, description);
-        QCOMPARE(result.no_authentication_agent, QByteArray(QTest::currentDataTag()) == "no agent");
+        QCOMPARE(result.kind == CommandResult::Failure::no_authentication_agent,
+                 QByteArray(QTest::currentDataTag()) == "no agent");
     }
 
     // The helper's answer when this user's one tunnel runs: its name on standard output (the fake prints
@@ -187,16 +188,16 @@ private Q_SLOTS:
         const FakeEnvironment fake({{"FAKE_EXIT", exit_code}, {"FAKE_STDERR", "refused"}});
         const CommandResult result = TunnelHelper({fake_client()}).call(printed);
         QVERIFY(!result.ok);
-        QCOMPARE(result.own_running_tunnel, named);
+        QCOMPARE(result.kind == CommandResult::Failure::another_tunnel_runs, !named.isEmpty());
+        QCOMPARE(result.output, named);
     }
 
-    void linuxClientSendsTheFileItselfToTheHelper()
+    // The bytes the window checked, not a path: root reads nothing in the user's folder.
+    void linuxClientSendsTheCheckedBytesToTheHelper()
     {
-        test_support::HomeDir home;
-        home.write("home.conf", test_support::VALID_CONFIG);
         const FakeEnvironment fake({{"FAKE_ECHO_STDIN", "1"}});
         const auto client = make_tunnel_client(TunnelHelper({fake_client()}));
-        const CommandResult result = client->install(home.config("home.conf"));
+        const CommandResult result = client->install({"home", "/nonexistent/home.conf", test_support::VALID_CONFIG});
         QVERIFY2(result.ok, qPrintable(result.description));
         QCOMPARE(result.output, "up\nhome\n" + QString::fromUtf8(test_support::VALID_CONFIG));
     }
@@ -213,7 +214,7 @@ private Q_SLOTS:
         const CommandResult running = client->list_running({home.config("nosuchtunnel.conf")});
         QVERIFY(running.ok);
         QVERIFY(running.output.isEmpty());
-        QVERIFY(!client->service_exists("nosuchtunnel"));
+        QVERIFY(!client->tunnel_exists("nosuchtunnel"));
     }
 
     // A tunnel runs as long as its network interface is there; the loopback interface always is.
@@ -226,13 +227,11 @@ private Q_SLOTS:
 
     void linuxClientRefusesBadNames()
     {
-        test_support::HomeDir home;
-        home.write("much-too-long-name.conf", test_support::VALID_CONFIG);
         const auto client = make_tunnel_client(TunnelHelper({fake_client()}));
-        QCOMPARE(client->install(home.config("much-too-long-name.conf")).description,
+        QCOMPARE(client->uninstall("much-too-long-name").description,
                  QString("\"much-too-long-name\" cannot name a network interface"));
         QVERIFY(!client->uninstall("-x").ok);
-        QVERIFY(!client->service_exists("a/b"));
+        QVERIFY(!client->tunnel_exists("a/b"));
     }
 
 private:

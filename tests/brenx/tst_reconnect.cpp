@@ -1,5 +1,5 @@
-// The last tunnel: remembered when it comes on, forgotten when the user turns it off, and switched on
-// again at start, after the sweep, through its own switch.
+// The window reconnects the last tunnel at start once the sweep's stops have ended (what is remembered
+// and when is tested on the tunnels alone, in tst_tunnels).
 
 #include "brenx/conf_manager.h"
 #include "brenx/core/settings.h"
@@ -25,38 +25,8 @@ private Q_SLOTS:
     }
     void cleanup() { tear_down(); }
 
-    void rememberedWhenOnForgottenWhenTheUserTurnsItOff()
-    {
-        home->write("home.conf", test_support::VALID_CONFIG);
-        home->write("work.conf", test_support::VALID_CONFIG);
-        ConfManager panel(*client);
-        switch_for(panel, "home.conf")->click();
-        QCOMPARE(load_settings().last_tunnel, QString("home.conf"));
-        switch_for(panel, "work.conf")->click(); // stops home on the way: work is the one to reconnect
-        QCOMPARE(load_settings().last_tunnel, QString("work.conf"));
-        switch_for(panel, "work.conf")->click();
-        QCOMPARE(load_settings().last_tunnel, QString());
-    }
 
-    void aFailedStartIsNotRemembered()
-    {
-        home->write("home.conf", test_support::VALID_CONFIG);
-        client->failing.insert("install " + home->config("home.conf"));
-        ConfManager panel(*client);
-        switch_for(panel, "home.conf")->click();
-        QCOMPARE(load_settings().last_tunnel, QString());
-    }
 
-    void theExitsStopKeepsItRemembered()
-    {
-        home->write("home.conf", test_support::VALID_CONFIG);
-        ConfManager panel(*client);
-        switch_for(panel, "home.conf")->click();
-        client->services.insert("home");
-        panel.stop_all_vpn();
-        QVERIFY(!panel.is_on("home.conf"));
-        QCOMPARE(load_settings().last_tunnel, QString("home.conf"));
-    }
 
     void atStart_data()
     {
@@ -93,35 +63,11 @@ private Q_SLOTS:
             expected.append(QString(command).replace("install ", "install " + home->config({})));
         }
         QCOMPARE(client->commands, expected);
-        QCOMPARE(window.conf_manager->is_on(remembered), !commands.isEmpty());
+        QCOMPARE(window.tunnels().is_on(remembered), !commands.isEmpty());
         QCOMPARE(MessageBox::asked().size(), boxes);
         QCOMPARE(load_settings().last_tunnel, remembered_after);
     }
 
-    // At login the desktop's polkit agent may not run yet: the reconnect says so in a notice, no box; a
-    // click meeting the same refusal later shows its box as ever.
-    void aReconnectWithoutAPolkitAgentIsANotice()
-    {
-        home->write("home.conf", test_support::VALID_CONFIG);
-        QVERIFY(save_settings(Settings{true, true, "home.conf"}).ok);
-        client->failing.insert("install " + home->config("home.conf"));
-        client->without_agent = true;
-        ConfManager panel(*client);
-        QStringList notices;
-        panel.notifier().desktop = [&notices](const QString& title, const QString& body) {
-            notices.append(title + "|" + body);
-            return true;
-        };
-        panel.reconnect_last_tunnel();
-        QCOMPARE(notices, QStringList{"BRENX|No polkit authentication agent runs yet, so home could not be reconnected"});
-        QVERIFY(MessageBox::asked().isEmpty());
-        QVERIFY(!panel.is_on("home.conf"));
-        QCOMPARE(load_settings().last_tunnel, QString("home.conf"));
-
-        switch_for(panel, "home.conf")->click();
-        QCOMPARE(MessageBox::asked().size(), 1);
-        QCOMPARE(notices.size(), 1);
-    }
 };
 
 QTEST_MAIN(TestReconnect)

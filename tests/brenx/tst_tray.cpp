@@ -29,7 +29,7 @@ private Q_SLOTS:
         home->write("B.conf", test_support::VALID_CONFIG);
         window = std::make_unique<MainWindow>(*client);
         window->show();
-        tray = std::make_unique<Tray>(*window, *window->conf_manager, *window->options);
+        tray = std::make_unique<Tray>(*window, *window->conf_manager, window->tunnels(), *window->options);
         client->commands.clear();
     }
 
@@ -102,7 +102,7 @@ private Q_SLOTS:
         QCOMPARE(tray->icon.toolTip(), QString("BRENX: no tunnel runs"));
         QVERIFY(same_look(TrayLook::idle));
         qint64 now = 1765790000000;
-        window->conf_manager->running_status().clock = [&now] { return now; };
+        window->tunnels().running_status().clock = [&now] { return now; };
         toggle("A.conf")->click();
         client->watch->emit_sample({now / 1000 - 3, 0, 0});
         QCOMPARE(tray->icon.toolTip(), QString::fromUtf8("BRENX: A, handshake 3 s ago · ↓ 0 B ↑ 0 B"));
@@ -120,7 +120,7 @@ private Q_SLOTS:
     // leaves the notice to a diagnostic line rather than losing it, also once the tray has gone.
     void noticeTheIconCannotShowIsADiagnostic()
     {
-        Notifier& notifier = window->conf_manager->notifier();
+        Notifier& notifier = window->tunnels().notifier();
         notifier.desktop = [](const QString&, const QString&) { return false; };
         lines.clear(); // the start-up sweep's
         notifier.notify("A", NoticeKind::server_silent);

@@ -40,8 +40,8 @@ private Q_SLOTS:
         set_up();
         home->write("A.conf", test_support::VALID_CONFIG);
         home->write("B.conf", test_support::VALID_CONFIG);
-        panel = std::make_unique<ConfManager>(*client);
-        panel->running_status().clock = [this] { return now_ms; };
+        panel = std::make_unique<ConfManager>(make_tunnels());
+        tunnels->running_status().clock = [this] { return now_ms; };
         panel->show();
         now_ms = START_MS;
     }
@@ -149,7 +149,7 @@ private Q_SLOTS:
         QVERIFY(!status_shown("A.conf"));
         toggle("B.conf")->click();
         QVERIFY(client->watch.isNull());
-        QVERIFY(panel->running_status().config_name().isEmpty());
+        QVERIFY(tunnels->running_status().config_name().isEmpty());
     }
 
     void hiddenWindowIsNotRepaintedUntilShown()

@@ -1,3 +1,6 @@
+// What the rows do with the tunnels' state: a click or a key on a switch reaches the tunnels, and the
+// switches draw what runs (the policy itself is tested on the controller alone, in tst_tunnels).
+
 #include "brenx/busy_tunnel_client.h"
 #include "brenx/conf_manager.h"
 #include "brenx/core/data_folder.h"
@@ -32,7 +35,7 @@ private Q_SLOTS:
         home->write("bad.conf", "[Peer]\nPublicKey = p\n");
         home->write("nopeer.conf", "[Interface]\nPrivateKey = k\n\n#! [Peer]\n#! PublicKey = p\n");
         home->write("foo.conf", "[Foo]\nA = 1\n");
-        panel = std::make_unique<ConfManager>(*client);
+        panel = std::make_unique<ConfManager>(make_tunnels());
     }
 
     void cleanup()
@@ -63,111 +66,26 @@ private Q_SLOTS:
         QCOMPARE(switched_on(), 1);
     }
 
-    void turningOffSendsOneUninstall()
-    {
-        toggle("A.conf")->click();
-        client->commands.clear();
-        toggle("A.conf")->click();
-        QCOMPARE(client->commands, QStringList{"uninstall A"});
-        QCOMPARE(toggle("A.conf")->_bg_color, QString("#E93C42"));
-        QCOMPARE(switched_on(), 0);
-    }
 
-    void invalidConfigurationIsRefused_data()
+    void refusedFileSwitchesBackOff()
     {
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<QStringList>("diagnostics");
-        QTest::newRow("no interface") << "bad.conf" << QStringList{};
-        QTest::newRow("only a disabled peer") << "nopeer.conf" << QStringList{};
-        QTest::newRow("unsupported section")
-            << "foo.conf"
-            << QStringList{QString::fromUtf8("Chyba při validaci konfiguračního souboru: Unsupported section [foo] in line 0")};
-    }
-
-    void invalidConfigurationIsRefused()
-    {
-        QFETCH(QString, file);
-        QFETCH(QStringList, diagnostics);
+        const QString file = "bad.conf";
         toggle("A.conf")->click();
         client->commands.clear();
         toggle(file)->click();
 
-        QVERIFY(client->commands.isEmpty());
+        // Its box comes as a critical box over the window.
         QCOMPARE(MessageBox::asked().size(), 1);
         QCOMPARE(MessageBox::asked().first().kind, MessageBox::Kind::Critical);
-        QCOMPARE(MessageBox::asked().first().title, QString("Chyba"));
-        QCOMPARE(MessageBox::asked().first().text, QString::fromUtf8("Konfigurační soubor není validní."));
         QVERIFY(!toggle(file)->isChecked());
         QCOMPARE(toggle(file)->_bg_color, QString("#E93C42"));
         QVERIFY(toggle("A.conf")->isChecked());
-        QCOMPARE(lines, diagnostics);
+        QCOMPARE(toggle("A.conf")->_bg_color, QString("#0C88DA"));
     }
 
-    // Linux runs one tunnel per user: a leftover the window does not show (its file gone) is offered for
-    // stopping; Yes stops it and starts this one, No leaves it running and this one off.
-    void ownRunningTunnelIsOfferedForStopping_data()
-    {
-        QTest::addColumn<bool>("on"); // answered Yes
-        QTest::addColumn<QStringList>("commands");
-        QTest::newRow("Yes") << true << QStringList{"install $DIR/A.conf", "uninstall gone", "install $DIR/A.conf"};
-        QTest::newRow("No") << false << QStringList{"install $DIR/A.conf", "query A"};
-    }
 
-    void ownRunningTunnelIsOfferedForStopping()
-    {
-        QFETCH(bool, on);
-        QFETCH(QStringList, commands);
-        commands.replaceInStrings("$DIR/", TMP_DIR());
-        client->own_running.insert("install " + TMP_DIR() + "A.conf", "gone");
-        MessageBox::set_next_answer(on ? MessageBox::Answer::Yes : MessageBox::Answer::No);
-        toggle("A.conf")->click();
-        QCOMPARE(client->commands, commands);
-        QCOMPARE(MessageBox::asked().first().kind, MessageBox::Kind::Question);
-        QVERIFY2(MessageBox::asked().first().text.contains("gone"), qPrintable(MessageBox::asked().first().text));
-        QCOMPARE(MessageBox::asked().size(), on ? 1 : 2); // No: then the refusal itself
-        QCOMPARE(toggle("A.conf")->isChecked(), on);
-    }
 
-    // The data folder is known only once init() has made it: "$DIR/" in a command stands for it.
-    void oneFailureGivesOneBox_data()
-    {
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<bool>("installed"); // what the client reports after a failed install
-        QTest::addColumn<QStringList>("commands");
-        QTest::addColumn<QString>("box");
-        QTest::newRow("invalid file: nothing is sent")
-            << "bad.conf" << false << QStringList{} << QString::fromUtf8("Konfigurační soubor není validní.");
-        QTest::newRow("failed install, nothing installed: no uninstall")
-            << "A.conf" << false << QStringList{"install $DIR/A.conf", "query A"}
-            << "Nelze spustit VPN: fake failure of install $DIR/A.conf";
-        QTest::newRow("failed install left the tunnel installed: removed")
-            << "A.conf" << true << QStringList{"install $DIR/A.conf", "query A", "uninstall A"}
-            << "Nelze spustit VPN: fake failure of install $DIR/A.conf";
-    }
 
-    void oneFailureGivesOneBox()
-    {
-        QFETCH(QString, file);
-        QFETCH(bool, installed);
-        QFETCH(QStringList, commands);
-        QFETCH(QString, box);
-        commands.replaceInStrings("$DIR/", TMP_DIR());
-        box.replace("$DIR/", TMP_DIR());
-        client->failing.insert("install " + TMP_DIR() + file);
-        if (installed) {
-            client->services.insert(base_name(file));
-        } else {
-            client->failing.insert("uninstall " + base_name(file)); // as a client rejects an unknown tunnel
-        }
-        toggle(file)->click();
-        QCOMPARE(client->commands, commands);
-        QCOMPARE(MessageBox::asked().size(), 1);
-        QCOMPARE(MessageBox::asked().first().kind, MessageBox::Kind::Critical);
-        QCOMPARE(MessageBox::asked().first().title, QString("Chyba"));
-        QCOMPARE(MessageBox::asked().first().text, box);
-        QVERIFY(!toggle(file)->isChecked());
-        QCOMPARE(toggle(file)->_bg_color, QString("#E93C42"));
-    }
 
     void failedStopLeavesTheSwitchAsTheClientReports_data()
     {
@@ -294,40 +212,8 @@ private Q_SLOTS:
         }
     }
 
-    void closeSweepStopsTheSwitchThatIsOn_data()
-    {
-        QTest::addColumn<bool>("service");
-        QTest::addColumn<bool>("elevated_removes");
-        QTest::addColumn<QStringList>("expected");
-        QTest::newRow("elevated uninstall removes the service")
-            << true << true << QStringList{"query A", "elevated A", "query A"};
-        QTest::newRow("service left after the elevated uninstall")
-            << true << false << QStringList{"query A", "elevated A", "query A", "uninstall A"};
-        QTest::newRow("no service") << false << false << QStringList{"query A", "uninstall A"};
-    }
 
-    void closeSweepStopsTheSwitchThatIsOn()
-    {
-        QFETCH(bool, service);
-        QFETCH(bool, elevated_removes);
-        QFETCH(QStringList, expected);
-        toggle("A.conf")->click();
-        client->commands.clear();
-        if (service) {
-            client->services.insert("A");
-        }
-        client->elevated_removes_service = elevated_removes;
-        panel->stop_all_vpn();
-        QCOMPARE(client->commands, expected);
-        QCOMPARE(switched_on(), 0);
-        QCOMPARE(toggle("A.conf")->_bg_color, QString("#E93C42"));
-    }
 
-    void closeSweepWithEverySwitchOffSendsNothing()
-    {
-        panel->stop_all_vpn();
-        QVERIFY(client->commands.isEmpty());
-    }
 
     // The Windows client's service answers a while after install: meanwhile the switch is on and shows
     // the tunnel coming up, and the running tunnel's status is watched only once it runs.
@@ -348,65 +234,9 @@ private Q_SLOTS:
         QVERIFY(MessageBox::asked().isEmpty());
     }
 
-    void startThatFailsAfterInstallIsUndone()
-    {
-        client->starts_pending = true;
-        toggle("A.conf")->click();
-        client->services.insert("A");
-        client->start_watch->answer(CommandResult::failure("WireGuardTunnel$A stopped while starting: "
-                                                           "Unable to load configuration from path"));
-        QCOMPARE(client->commands, (QStringList{"install " + TMP_DIR() + "A.conf", "query A", "uninstall A"}));
-        QCOMPARE(MessageBox::asked().size(), 1);
-        QCOMPARE(MessageBox::asked().first().title, QString("Chyba"));
-        QCOMPARE(MessageBox::asked().first().text,
-                 QString::fromUtf8("Nelze spustit VPN: WireGuardTunnel$A stopped while starting: "
-                                   "Unable to load configuration from path"));
-        QVERIFY(!toggle("A.conf")->isChecked());
-        QCOMPARE(toggle("A.conf")->_bg_color, QString("#E93C42"));
-        QVERIFY(panel->running_status().config_name().isEmpty());
-    }
 
-    // Off while starting, and B while A starts: the start is no longer waited for, its tunnel is stopped,
-    // and exactly one tunnel (or none) is left.
-    void startingTunnelCanBeStopped_data()
-    {
-        QTest::addColumn<QString>("click");
-        QTest::addColumn<QStringList>("commands");
-        QTest::newRow("off while starting") << "A.conf" << QStringList{"uninstall A"};
-        QTest::newRow("B while A starts") << "B.conf" << QStringList{"uninstall A", "install $DIR/B.conf"};
-    }
 
-    void startingTunnelCanBeStopped()
-    {
-        QFETCH(QString, click);
-        QFETCH(QStringList, commands);
-        commands.replaceInStrings("$DIR/", TMP_DIR());
-        client->starts_pending = true;
-        toggle("A.conf")->click();
-        const QPointer<test_support::FakeStartWatch> first = client->start_watch;
-        client->commands.clear();
-        toggle(click)->click();
-        QCOMPARE(client->commands, commands);
-        QVERIFY(!toggle("A.conf")->isChecked());
-        QCOMPARE(toggle("A.conf")->_bg_color, QString("#E93C42"));
-        QCOMPARE(switched_on(), click == "A.conf" ? 0 : 1);
-        QTRY_VERIFY(first.isNull()); // abandoned: its answer can no longer reach the panel
-        QVERIFY(MessageBox::asked().isEmpty());
-    }
 
-    void closeSweepStopsATunnelStillStarting()
-    {
-        client->starts_pending = true;
-        toggle("A.conf")->click();
-        const QPointer<test_support::FakeStartWatch> start = client->start_watch;
-        client->commands.clear();
-        client->services.insert("A");
-        client->elevated_removes_service = true;
-        panel->stop_all_vpn();
-        QCOMPARE(client->commands, (QStringList{"query A", "elevated A", "query A"}));
-        QCOMPARE(switched_on(), 0);
-        QTRY_VERIFY(start.isNull());
-    }
 
     // The platform's commands run on a thread of their own while the window's thread goes on with its
     // events (here a timer), and their answer comes back whole.
@@ -442,7 +272,7 @@ private:
     {
         int count = 0;
         for (const QString& name : panel->config_names()) {
-            count += panel->is_on(name) ? 1 : 0;
+            count += tunnels->is_on(name) ? 1 : 0;
         }
         return count;
     }

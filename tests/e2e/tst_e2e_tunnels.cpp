@@ -6,6 +6,7 @@
 #include "brenx/conf_manager.h"
 #include "brenx/downloader.h"
 #include "brenx/core/settings.h"
+#include "brenx/core/tunnels.h"
 #include "brenx/main_window.h"
 #include "brenx/message_box.h"
 #include "brenx/platform/tunnel_client.h"
@@ -213,7 +214,7 @@ private Q_SLOTS:
 
         MainWindow window(*client);
         QVERIFY(!interface_exists("tunA"));
-        QTRY_VERIFY_WITH_TIMEOUT(window.conf_manager->is_on("tunA.conf"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.tunnels().is_on("tunA.conf"), 10000);
         QVERIFY2(MessageBox::asked().isEmpty(), qPrintable(boxes()));
         QVERIFY(interface_exists("tunA"));
         QVERIFY(tunnel_carries_ping(*client, "tunA"));
@@ -239,7 +240,7 @@ private Q_SLOTS:
         switch_for(window, "tunA.conf")->click();
         QVERIFY2(MessageBox::asked().isEmpty(), qPrintable(boxes()));
         QTRY_VERIFY_WITH_TIMEOUT(status_text(window, "tunA.conf").startsWith("handshake "), 10000);
-        QVERIFY(!window.conf_manager->running_status().server_silent());
+        QVERIFY(!window.tunnels().running_status().server_silent());
     }
 
     // Stopped behind the window's back (through the helper directly, as from a terminal): the helper's
@@ -249,7 +250,7 @@ private Q_SLOTS:
         MainWindow window(*client);
         window.show();
         QStringList notices;
-        window.conf_manager->notifier().desktop = [&notices](const QString&, const QString& body) {
+        window.tunnels().notifier().desktop = [&notices](const QString&, const QString& body) {
             notices.append(body);
             return true;
         };

@@ -3,6 +3,7 @@
 // Usage: window_screenshot OUTPUT.png   (HOME is pointed at a folder of its own)
 
 #include "brenx/conf_manager.h"
+#include "brenx/core/tunnels.h"
 #include "brenx/main_window.h"
 #include "brenx/toggle_button.h"
 #include "support/fake_tunnel_client.h"
@@ -26,7 +27,7 @@ int main(int argc, char** argv)
     test_support::FakeTunnelClient client;
     brenx::MainWindow window(client);
     window.show();
-    window.conf_manager->click_switch("office2.conf");
+    window.tunnels().start_tunnel("office2.conf");
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     client.watch->emit_sample({now - 7, 1363149, 266240});
     // Let the knob's animation end and the rows settle before the picture is taken.

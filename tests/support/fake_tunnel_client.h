@@ -43,13 +43,16 @@ public:
     QStringList watched;           // tunnel names whose status was watched, in order
     QPointer<FakeStatusWatch> watch; // the latest watch, while it lives
 
-    brenx::CommandResult install(const QString& config_path) override
+    QByteArray installed_bytes; // what the latest install was given to start
+    brenx::CommandResult install(const brenx::TunnelConfiguration& configuration) override
     {
-        const QString command = "install " + config_path;
+        const QString command = "install " + configuration.path;
+        installed_bytes = configuration.bytes;
         if (own_running.contains(command)) {
             commands.append(command);
             brenx::CommandResult refused = brenx::CommandResult::failure("a user runs one tunnel at a time");
-            refused.own_running_tunnel = own_running.take(command);
+            refused.kind = brenx::CommandResult::Failure::another_tunnel_runs;
+            refused.output = own_running.take(command);
             return refused;
         }
         return answer(command);
@@ -71,7 +74,7 @@ public:
         listed_paths = config_paths;
         return list_fails ? brenx::CommandResult::failure("wg failed") : brenx::CommandResult::success(running_output);
     }
-    bool service_exists(const QString& tunnel_name) override
+    bool tunnel_exists(const QString& tunnel_name) override
     {
         commands.append("query " + tunnel_name);
         return services.contains(tunnel_name);
@@ -107,7 +110,9 @@ private:
         commands.append(command);
         if (failing.contains(command)) {
             brenx::CommandResult failed = brenx::CommandResult::failure(descriptions.value(command, "fake failure of " + command));
-            failed.no_authentication_agent = without_agent;
+            if (without_agent) {
+                failed.kind = brenx::CommandResult::Failure::no_authentication_agent;
+            }
             return failed;
         }
         return brenx::CommandResult::success();

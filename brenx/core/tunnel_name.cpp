@@ -1,4 +1,4 @@
-#include "brenx/platform/tunnel_name.h"
+#include "brenx/core/tunnel_name.h"
 
 #include "tunnel/name.h"
 

@@ -1,4 +1,4 @@
-#include "brenx/platform/configuration_file.h"
+#include "brenx/core/configuration_file.h"
 
 #include "tunnel/rules.h"
 #include "vantrel/file_io.h"

@@ -1,0 +1,397 @@
+// The policy of switching tunnels, on the controller alone: the recording fake client, the test's own
+// answers to its questions, and no widget. "$DIR/" in a command stands for the data folder.
+
+#include "brenx/core/data_folder.h"
+#include "brenx/core/diagnostics.h"
+#include "brenx/core/settings.h"
+#include "brenx/core/tunnels.h"
+#include "support/fake_tunnel_client.h"
+#include "support/home_dir.h"
+#include "support/recording_prompts.h"
+
+#include <QPointer>
+#include <QTest>
+
+#include <memory>
+
+using namespace brenx;
+using test_support::FakeTunnelClient;
+using test_support::RecordingPrompts;
+
+class TestTunnels : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        home = std::make_unique<test_support::HomeDir>();
+        for (const char* name : {"A.conf", "B.conf"}) {
+            home->write(name, test_support::VALID_CONFIG);
+        }
+        home->write("bad.conf", "[Peer]\nPublicKey = p\n");
+        home->write("nopeer.conf", "[Interface]\nPrivateKey = k\n\n#! [Peer]\n#! PublicKey = p\n");
+        home->write("foo.conf", "[Foo]\nA = 1\n");
+        home->write("bad name.conf", test_support::VALID_CONFIG);
+        client = std::make_unique<FakeTunnelClient>();
+        prompts = std::make_unique<RecordingPrompts>();
+        tunnels = std::make_unique<Tunnels>(*client, *prompts);
+        lines.clear();
+        set_diagnostic_sink([this](const QString& line) { lines.append(line); });
+    }
+
+    void cleanup()
+    {
+        set_diagnostic_sink({});
+        tunnels.reset();
+        home.reset();
+    }
+
+    // One tunnel at a time: what a start sends, and which tunnel is on after it.
+    void oneAtATime_data()
+    {
+        QTest::addColumn<QString>("running");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QStringList>("commands");
+        QTest::addColumn<QString>("on");
+        QTest::newRow("nothing runs") << "" << "A.conf" << QStringList{"install $DIR/A.conf"} << "A.conf";
+        QTest::newRow("A runs, B is turned on: A stops first")
+            << "A.conf" << "B.conf" << QStringList{"uninstall A", "install $DIR/B.conf"} << "B.conf";
+        QTest::newRow("A runs, A is turned on again: nothing") << "A.conf" << "A.conf" << QStringList{} << "A.conf";
+        QTest::newRow("A runs, an invalid file is refused before A stops")
+            << "A.conf" << "bad.conf" << QStringList{} << "A.conf";
+        QTest::newRow("A runs, a file without an enabled peer") << "A.conf" << "nopeer.conf" << QStringList{} << "A.conf";
+        QTest::newRow("A runs, a name no tunnel can have") << "A.conf" << "bad name.conf" << QStringList{} << "A.conf";
+    }
+
+    void oneAtATime()
+    {
+        QFETCH(QString, running);
+        QFETCH(QString, start);
+        QFETCH(QStringList, commands);
+        QFETCH(QString, on);
+        if (!running.isEmpty()) {
+            tunnels->start_tunnel(running);
+            client->commands.clear();
+        }
+        tunnels->start_tunnel(start);
+        QCOMPARE(client->commands, dir(commands));
+        QCOMPARE(tunnels->switched_on(), on);
+        QCOMPARE(tunnels->is_on(start), start == on);
+        QCOMPARE(prompts->asked.size(), start == on ? 0 : 1);
+    }
+
+    // The file is read once and what was checked is what the client is given.
+    void theClientGetsTheBytesTheChecksRead()
+    {
+        tunnels->start_tunnel("A.conf");
+        QCOMPARE(client->installed_bytes, QByteArray(test_support::VALID_CONFIG));
+    }
+
+    void invalidConfigurationSaysSo_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("diagnostics");
+        QTest::newRow("no interface") << "bad.conf" << QStringList{};
+        QTest::newRow("unsupported section")
+            << "foo.conf"
+            << QStringList{QString::fromUtf8("Chyba při validaci konfiguračního souboru: Unsupported section [foo] in line 0")};
+    }
+
+    void invalidConfigurationSaysSo()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, diagnostics);
+        tunnels->start_tunnel(file);
+        QCOMPARE(prompts->asked.size(), 1);
+        QCOMPARE(prompts->asked.first().title, QString("Chyba"));
+        QCOMPARE(prompts->asked.first().text, QString::fromUtf8("Konfigurační soubor není validní."));
+        QCOMPARE(lines, diagnostics);
+    }
+
+    // Linux runs one tunnel per user: a leftover the window does not show (its file gone) is offered for
+    // stopping; Yes stops it and starts this one, No leaves it running and this one off.
+    void ownRunningTunnelIsOfferedForStopping_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QStringList>("commands");
+        QTest::newRow("Yes") << true << QStringList{"install $DIR/A.conf", "uninstall gone", "install $DIR/A.conf"};
+        QTest::newRow("No") << false << QStringList{"install $DIR/A.conf", "query A"};
+    }
+
+    void ownRunningTunnelIsOfferedForStopping()
+    {
+        QFETCH(bool, yes);
+        QFETCH(QStringList, commands);
+        client->own_running.insert("install " + TMP_DIR() + "A.conf", "gone");
+        prompts->answers = {yes};
+        tunnels->start_tunnel("A.conf");
+        QCOMPARE(client->commands, dir(commands));
+        QVERIFY(prompts->asked.first().question);
+        QVERIFY(prompts->asked.first().text.contains("gone"));
+        QCOMPARE(prompts->asked.size(), yes ? 1 : 2); // No: then the refusal itself
+        QCOMPARE(tunnels->is_on("A.conf"), yes);
+    }
+
+    // A failed install gives one box; what it left behind is removed.
+    void failedInstallIsUndone_data()
+    {
+        QTest::addColumn<bool>("installed"); // what the client reports after the failed install
+        QTest::addColumn<QStringList>("commands");
+        QTest::newRow("nothing installed: no uninstall") << false << QStringList{"install $DIR/A.conf", "query A"};
+        QTest::newRow("left installed: removed") << true << QStringList{"install $DIR/A.conf", "query A", "uninstall A"};
+    }
+
+    void failedInstallIsUndone()
+    {
+        QFETCH(bool, installed);
+        QFETCH(QStringList, commands);
+        client->failing.insert("install " + TMP_DIR() + "A.conf");
+        if (installed) {
+            client->services.insert("A");
+        }
+        tunnels->start_tunnel("A.conf");
+        QCOMPARE(client->commands, dir(commands));
+        QCOMPARE(texts(), QStringList{"Nelze spustit VPN: fake failure of install " + TMP_DIR() + "A.conf"});
+        QVERIFY(!tunnels->is_on("A.conf"));
+        QCOMPARE(load_settings().last_tunnel, QString());
+    }
+
+    // A stop that fails leaves the tunnel on when the client says it still runs; B is then not started.
+    void failedStop_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("still_installed");
+        QTest::addColumn<QString>("box");
+        const QString which = QString::fromUtf8("Chyba při vypínání VPN A: fake failure of uninstall A");
+        QTest::newRow("turning B on, A still runs") << "B on" << true << which;
+        QTest::newRow("turning B on, A gone all the same") << "B on" << false << which;
+        QTest::newRow("turning A off") << "A off" << true << QString::fromUtf8("Nelze spustit VPN: fake failure of uninstall A");
+        QTest::newRow("deleting A's file")
+            << "delete A" << true
+            << QString::fromUtf8("Nelze spustit VPN: fake failure of uninstall A\nSoubor A.conf nebyl smazán.");
+    }
+
+    void failedStop()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, still_installed);
+        QFETCH(QString, box);
+        tunnels->start_tunnel("A.conf");
+        client->commands.clear();
+        client->failing.insert("uninstall A");
+        if (still_installed) {
+            client->services.insert("A");
+        }
+        bool stopped = true;
+        if (action == "B on") {
+            tunnels->start_tunnel("B.conf");
+        } else if (action == "A off") {
+            tunnels->turn_off("A.conf");
+        } else {
+            stopped = tunnels->stop_before_delete("A.conf", QString::fromUtf8("Soubor A.conf nebyl smazán."));
+        }
+        QCOMPARE(client->commands, (QStringList{"uninstall A", "query A"}));
+        QCOMPARE(texts(), QStringList{box});
+        QCOMPARE(tunnels->is_on("A.conf"), still_installed);
+        QVERIFY(!tunnels->is_on("B.conf"));
+        QCOMPARE(stopped, action != "delete A"); // only the delete asks, and its file stays
+        QCOMPARE(tunnels->running_status().config_name(), still_installed ? QString("A.conf") : QString());
+    }
+
+    // The Windows client's service answers a while after install: meanwhile the tunnel is on and starting,
+    // and its status is watched only once it runs.
+    void startAnsweredLater_data()
+    {
+        QTest::addColumn<bool>("runs");
+        QTest::addColumn<QStringList>("commands");
+        QTest::newRow("runs") << true << QStringList{"install $DIR/A.conf"};
+        QTest::newRow("fails after install: undone")
+            << false << QStringList{"install $DIR/A.conf", "query A", "uninstall A"};
+    }
+
+    void startAnsweredLater()
+    {
+        QFETCH(bool, runs);
+        QFETCH(QStringList, commands);
+        client->starts_pending = true;
+        tunnels->start_tunnel("A.conf");
+        QVERIFY(tunnels->is_on("A.conf"));
+        QVERIFY(tunnels->running_status().is_starting());
+        QVERIFY(client->watched.isEmpty());
+        client->services.insert("A");
+        client->start_watch->answer(runs ? CommandResult::success() : CommandResult::failure("service stopped while starting"));
+        QCOMPARE(client->commands, dir(commands));
+        QCOMPARE(tunnels->is_on("A.conf"), runs);
+        QCOMPARE(client->watched, runs ? QStringList{"A"} : QStringList{});
+        QCOMPARE(texts(), runs ? QStringList{} : QStringList{"Nelze spustit VPN: service stopped while starting"});
+        QCOMPARE(load_settings().last_tunnel, runs ? QString("A.conf") : QString());
+    }
+
+    // Off while starting, B while A starts, and Exit while starting: the start is no longer waited for,
+    // its tunnel is stopped, and exactly one tunnel (or none) is left.
+    void startingTunnelCanBeStopped_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("commands");
+        QTest::addColumn<QString>("on");
+        QTest::newRow("off while starting") << "A off" << QStringList{"uninstall A"} << "";
+        QTest::newRow("B while A starts") << "B on" << QStringList{"uninstall A", "install $DIR/B.conf"} << "B.conf";
+        QTest::newRow("Exit while starting") << "exit" << QStringList{"query A", "uninstall A"} << "";
+    }
+
+    void startingTunnelCanBeStopped()
+    {
+        QFETCH(QString, action);
+        QFETCH(QStringList, commands);
+        QFETCH(QString, on);
+        client->starts_pending = true;
+        tunnels->start_tunnel("A.conf");
+        const QPointer<test_support::FakeStartWatch> first = client->start_watch;
+        client->commands.clear();
+        if (action == "A off") {
+            tunnels->turn_off("A.conf");
+        } else if (action == "B on") {
+            tunnels->start_tunnel("B.conf");
+        } else {
+            tunnels->stop_all();
+        }
+        QCOMPARE(client->commands, dir(commands));
+        QCOMPARE(tunnels->switched_on(), on);
+        QTRY_VERIFY(first.isNull()); // abandoned: its answer can no longer reach the tunnels
+        QVERIFY(prompts->asked.isEmpty());
+    }
+
+    // Exit stops the tunnel that is on, through the elevated uninstall where its service is installed.
+    void exitStopsTheTunnelThatIsOn_data()
+    {
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<bool>("service");
+        QTest::addColumn<bool>("elevated_removes");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("elevated uninstall removes the service")
+            << true << true << true << QStringList{"query A", "elevated A", "query A"};
+        QTest::newRow("service left after the elevated uninstall")
+            << true << true << false << QStringList{"query A", "elevated A", "query A", "uninstall A"};
+        QTest::newRow("no service") << true << false << false << QStringList{"query A", "uninstall A"};
+        QTest::newRow("nothing on: nothing sent") << false << false << false << QStringList{};
+    }
+
+    void exitStopsTheTunnelThatIsOn()
+    {
+        QFETCH(bool, on);
+        QFETCH(bool, service);
+        QFETCH(bool, elevated_removes);
+        QFETCH(QStringList, expected);
+        if (on) {
+            tunnels->start_tunnel("A.conf");
+        }
+        client->commands.clear();
+        if (service) {
+            client->services.insert("A");
+        }
+        client->elevated_removes_service = elevated_removes;
+        tunnels->stop_all();
+        QCOMPARE(client->commands, expected);
+        QVERIFY(tunnels->switched_on().isEmpty());
+        QCOMPARE(load_settings().last_tunnel, on ? QString("A.conf") : QString()); // Exit does not forget it
+    }
+
+    void sessionEndSendsTheStopWithoutWaiting()
+    {
+        tunnels->start_tunnel("A.conf");
+        client->commands.clear();
+        tunnels->end_session();
+        QCOMPARE(client->commands, QStringList{"send uninstall A"});
+        QVERIFY(tunnels->switched_on().isEmpty());
+        QVERIFY(tunnels->running_status().config_name().isEmpty());
+        QCOMPARE(load_settings().last_tunnel, QString("A.conf"));
+    }
+
+    // The last tunnel: remembered when it comes on, forgotten only when the user turns it off.
+    void lastTunnelIsRememberedUntilTurnedOff()
+    {
+        tunnels->start_tunnel("A.conf");
+        QCOMPARE(load_settings().last_tunnel, QString("A.conf"));
+        tunnels->start_tunnel("B.conf"); // stops A on the way: B is the one to reconnect
+        QCOMPARE(load_settings().last_tunnel, QString("B.conf"));
+        tunnels->turn_off("B.conf");
+        QCOMPARE(load_settings().last_tunnel, QString());
+    }
+
+    void reconnect_data()
+    {
+        QTest::addColumn<bool>("option");
+        QTest::addColumn<QString>("remembered");
+        QTest::addColumn<QStringList>("commands");
+        QTest::addColumn<int>("boxes");
+        QTest::addColumn<QString>("remembered_after");
+        QTest::newRow("on") << true << "A.conf" << QStringList{"install $DIR/A.conf"} << 0 << "A.conf";
+        QTest::newRow("option off") << false << "A.conf" << QStringList{} << 0 << "A.conf";
+        QTest::newRow("nothing remembered") << true << "" << QStringList{} << 0 << "";
+        QTest::newRow("file gone") << true << "gone.conf" << QStringList{} << 0 << "";
+        QTest::newRow("refused file shows its box") << true << "bad.conf" << QStringList{} << 1 << "bad.conf";
+    }
+
+    void reconnect()
+    {
+        QFETCH(bool, option);
+        QFETCH(QString, remembered);
+        QFETCH(QStringList, commands);
+        QFETCH(int, boxes);
+        QFETCH(QString, remembered_after);
+        QVERIFY(save_settings(Settings{option, true, remembered}).ok);
+        tunnels->reconnect_last_tunnel();
+        QCOMPARE(client->commands, dir(commands));
+        QCOMPARE(tunnels->is_on(remembered), !commands.isEmpty());
+        QCOMPARE(prompts->asked.size(), boxes);
+        QCOMPARE(load_settings().last_tunnel, remembered_after);
+    }
+
+    // At login the desktop's polkit agent may not run yet: the reconnect says so in a notice, no box; a
+    // start meeting the same refusal later shows its box as ever.
+    void reconnectWithoutAPolkitAgentIsANotice()
+    {
+        QVERIFY(save_settings(Settings{true, true, "A.conf"}).ok);
+        client->failing.insert("install " + TMP_DIR() + "A.conf");
+        client->without_agent = true;
+        QStringList notices;
+        tunnels->notifier().desktop = [&notices](const QString& title, const QString& body) {
+            notices.append(title + "|" + body);
+            return true;
+        };
+        tunnels->reconnect_last_tunnel();
+        QCOMPARE(notices, QStringList{"BRENX|No polkit authentication agent runs yet, so A could not be reconnected"});
+        QVERIFY(prompts->asked.isEmpty());
+        QVERIFY(!tunnels->is_on("A.conf"));
+        QCOMPARE(load_settings().last_tunnel, QString("A.conf"));
+
+        tunnels->start_tunnel("A.conf");
+        QCOMPARE(prompts->asked.size(), 1);
+        QCOMPARE(notices.size(), 1);
+    }
+
+private:
+    QStringList dir(QStringList commands) const
+    {
+        commands.replaceInStrings("$DIR/", TMP_DIR());
+        return commands;
+    }
+
+    QStringList texts() const
+    {
+        QStringList all;
+        for (const RecordingPrompts::Asked& asked : prompts->asked) {
+            all.append(asked.text);
+        }
+        return all;
+    }
+
+    std::unique_ptr<test_support::HomeDir> home;
+    std::unique_ptr<FakeTunnelClient> client;
+    std::unique_ptr<RecordingPrompts> prompts;
+    std::unique_ptr<Tunnels> tunnels;
+    QStringList lines;
+};
+
+QTEST_GUILESS_MAIN(TestTunnels)
+#include "tst_tunnels.moc"

@@ -193,6 +193,13 @@ in_ns_with_cgroup() {
     nsenter --net="/run/netns/$ns" unshare --mount --propagation private \
         sh -c 'mount -t sysfs sysfs /sys && mount -t cgroup2 cgroup2 /sys/fs/cgroup && exec "$@"' sh "$@"
 }
+# The open files of a helper but its own locks in the state folder.
+files_not_its_own() {
+    local fd
+    for fd in $(ls "/proc/$1/fd" | sort -n); do
+        [[ $(readlink "/proc/$1/fd/$fd") == "$state_folder"/* ]] || echo -n "$fd "
+    done
+}
 case_process_state_and_cgroup() {
     mkdir "$delegated" && chown "$user" "$delegated" "$delegated/cgroup.procs" "$delegated/cgroup.freeze"
     mkfifo "$work/input" && chmod 666 "$work/input"
@@ -205,7 +212,7 @@ case_process_state_and_cgroup() {
     # Read at once: the helper waits a few seconds only for its input.
     local slack scheduling oom io stat files blocked failures=""
     slack=$(cat "/proc/$pid/timerslack_ns") scheduling=$(chrt -p "$pid") oom=$(cat "/proc/$pid/oom_score_adj")
-    io=$(ionice -p "$pid") stat=$(cat "/proc/$pid/stat") files=$(ls "/proc/$pid/fd" | sort | tr '\n' ' ')
+    io=$(ionice -p "$pid") stat=$(cat "/proc/$pid/stat") files=$(files_not_its_own "$pid")
     blocked=$(grep SigBlk "/proc/$pid/status")
     echo 1 >"$delegated/cgroup.freeze" # as the user who owns it could
     cat "$work/kept.conf" >&8

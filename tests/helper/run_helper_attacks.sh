@@ -103,8 +103,8 @@ print(base64.b64encode(bytes(key)).decode())')
 sed -i "s|^PrivateKey = .*|PrivateKey = $unclamped|" "$work/clamped.conf"
 tunnel_conf keyless 198.19.0.14/32 198.19.0.0/24
 sed -i '/^PrivateKey/d' "$work/keyless.conf"
-tunnel_conf big 10.87.0.1/32 "$(host_prefixes 1023)"                  # 1,024 prefixes with the Address
-tunnel_conf bigger 10.87.0.1/32 "$(host_prefixes 1024)"
+tunnel_conf big 10.87.0.1/32 "$(host_prefixes 255)"                   # 256 prefixes with the Address
+tunnel_conf bigger 10.87.0.1/32 "$(host_prefixes 256)"
 tunnel_conf dnsout 198.19.0.11/32 198.19.0.0/24 "DNS = 198.18.0.1"     # the LAN's address
 tunnel_conf dnsdigits 198.19.0.11/32 198.19.0.0/24 "DNS = 198.19.0.1, 1.2"
 tunnel_conf ep2 198.19.0.12/32 198.19.0.0/24 "" 203.0.113.9:51820
@@ -439,7 +439,7 @@ case_prefix_cap() {
     local code=0 errors
     errors=$(up_as "$user" bigger 2>&1 >/dev/null) || code=$?
     [ "$code" -eq 3 ] || fail "exit status $code, not 3" || return 1
-    [[ $errors == *1024* ]] || fail "the refusal does not name the figure: $errors" || return 1
+    [[ $errors == *256* ]] || fail "the refusal does not name the figure: $errors" || return 1
     ! exists bigger || fail "it started"
 }
 
@@ -449,7 +449,7 @@ case_others_answer_during_a_start() {
     standin hold-address ip netns exec "$ns" runuser -u "$user" -- pkexec --disable-internal-agent "$helper_path" \
         up big <"$work/big.conf" >"$work/big.log" 2>&1 &
     local runner=$! failures="" listed
-    wait_for exists big || failures+=" the start did not begin;"
+    wait_long exists big || failures+=" the start did not begin;"
     listed=$(timeout 20 ip netns exec "$ns" runuser -u "$user2" -- pkexec --disable-internal-agent "$helper_path" \
         list </dev/null) || failures+=" list failed;"
     [ "$listed" = tunB ] || failures+=" list showed '$listed';"

@@ -1,11 +1,19 @@
 #include "helper/admission.h"
 
+#include "helper/configuration_view.h"
+#include "helper/endpoint_claims.h"
 #include "helper/failure.h"
 #include "helper/names_in_use.h"
+#include "helper/policy_rules.h"
 #include "helper/route_claims.h"
 #include "helper/settings.h"
+#include "helper/start_limits.h"
+#include "helper/tools.h"
+#include "helper/tunnel_records.h"
 
-#include <algorithm>
+#include <sstream>
+#include <sys/socket.h>
+#include <utility>
 
 namespace brenx::helper {
 
@@ -13,39 +21,53 @@ namespace {
 
 namespace status = tunnel::helper_exit;
 
-bool sets_dns(const tunnel::CheckedConfiguration& configuration)
+NetworkView read_network_view()
 {
-    return std::any_of(configuration.begin(), configuration.end(), [](const tunnel::Section& section) {
-        return std::any_of(section.settings.begin(), section.settings.end(),
-                           [](const tunnel::Setting& setting) { return setting.key == "DNS"; });
-    });
+    NetworkView network;
+    for (const auto& [family, flag] : {std::pair{AF_INET, "-4"}, std::pair{AF_INET6, "-6"}}) {
+        network.families.push_back({family, read_tool(IP, {flag, "-o", "route", "show", "table", "all"}),
+                                    read_tool(IP, {flag, "rule", "show"})});
+    }
+    std::istringstream names(read_tool(WG, {"show", "interfaces"}));
+    for (std::string name; names >> name;) {
+        network.wireguard_interfaces.insert(name);
+    }
+    return network;
+}
+
+// The rebuilt configurations of other users' tunnels in this network namespace.
+std::vector<tunnel::CheckedConfiguration> others_configurations(const StateFolder& state,
+                                                                const std::vector<Tunnel>& live, uid_t caller)
+{
+    std::vector<tunnel::CheckedConfiguration> others;
+    for (const Tunnel& tunnel : live) {
+        if (tunnel.here && tunnel.owner.uid != caller) {
+            others.push_back(tunnel::check_configuration(state.configuration(tunnel.name)));
+        }
+    }
+    return others;
 }
 
 } // namespace
 
-void admit_start(const std::vector<Tunnel>& live, const std::string& name, uid_t caller,
+void admit_start(const StateFolder& state, const std::string& name, uid_t caller,
                  const tunnel::CheckedConfiguration& configuration)
 {
-    const auto own = std::find_if(live.begin(), live.end(), [caller](const Tunnel& tunnel) {
-        return tunnel.owner.uid == caller;
-    });
-    if (caller != 0 && own != live.end()) {
-        throw Failure(status::already_running,
-                      "this user's tunnel " + own->name + " runs: a user runs one tunnel at a time", own->name);
-    }
-    if (live.size() >= static_cast<std::size_t>(MAX_TUNNELS)) {
-        throw Failure(status::refused, std::to_string(MAX_TUNNELS) + " tunnels run already, the most this computer allows");
-    }
+    const std::vector<Tunnel> live = live_tunnels(state, true);
+    check_start_limits(live, name, caller);
     if (interface_index(name)) {
         throw Failure(status::refused, "a network interface named " + name + " exists already");
     }
     // wg-quick files the tunnel's DNS servers under its name, and would replace, then delete, a record
     // of that name that another program keeps (its network's own servers).
-    if (sets_dns(configuration) && dns_record_exists(name)) {
+    if (!items_of(configuration, "DNS").empty() && dns_record_exists(name)) {
         throw Failure(status::refused, "the system's DNS settings already hold a record named " + name);
     }
     if (caller != 0) {
-        check_route_claims(configuration);
+        const NetworkView network = read_network_view();
+        check_route_claims(configuration, network);
+        check_policy_rules(configuration, network);
+        check_endpoint_claims(configuration, others_configurations(state, live, caller));
     }
 }
 

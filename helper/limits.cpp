@@ -23,6 +23,10 @@ constexpr Need NEEDS[] = {
     {RLIMIT_NOFILE, "open files (ulimit -n)", 1024},          {RLIMIT_STACK, "stack size (ulimit -s)", 8 << 20},
 };
 
+// Limits the tools need no figure of, but whose lowered soft limit would reach wireguard-go for the
+// tunnel's whole life: set back to the hard limit.
+constexpr int RESTORED[] = {RLIMIT_MEMLOCK, RLIMIT_SIGPENDING, RLIMIT_MSGQUEUE};
+
 bool allows(rlim_t limit, rlim_t needed)
 {
     return limit == RLIM_INFINITY || (needed != RLIM_INFINITY && limit >= needed);
@@ -41,6 +45,12 @@ void raise_limits()
                           std::string("the hard limit of ") + need.name
                               + " is too low for starting or stopping tunnels and cannot be raised here");
         }
+    }
+    for (const int resource : RESTORED) {
+        rlimit limit{};
+        ::getrlimit(resource, &limit);
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(resource, &limit);
     }
 }
 

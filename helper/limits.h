@@ -8,7 +8,8 @@ namespace brenx::helper {
 
 // Raises each limit the helper and its tools depend on to what they need, the hard limit too where the
 // caller lowered it. Throws a Failure naming the limit when a hard limit is too low and cannot be raised
-// (root without CAP_SYS_RESOURCE): before anything is written.
+// (root without CAP_SYS_RESOURCE): before anything is written. The soft limits of locked memory, pending
+// signals and message queues are set back to their hard limits.
 void raise_limits();
 
 } // namespace brenx::helper

@@ -6,6 +6,8 @@
 // Commands and exit statuses are listed in tunnel/helper_protocol.h.
 
 #include "helper/admission.h"
+#include "helper/caller_slots.h"
+#include "helper/configuration_checks.h"
 #include "helper/control_group.h"
 #include "helper/endpoints.h"
 #include "helper/failure.h"
@@ -81,40 +83,61 @@ Failure not_owned(const std::string& name)
     return Failure(status::not_owned, "no tunnel " + name + " was started by this program for this user");
 }
 
-// Starts wg-quick on the rebuilt file; the record is written first, so that no interruption leaves a
-// tunnel without one (a record of an unfinished start is settled by the next command: tunnel_records.h).
-void start(const helper::StateFolder& state, const std::string& name, uid_t caller, const std::string& text)
+// Takes down what a failed start left and drops its record: a failure leaves no state behind. The
+// interface is taken down when wg-quick made it (its start succeeded) or when it holds this start's key
+// (wg-quick failed but could not clean up); another of that name is another program's. One that cannot
+// be taken down keeps its record, so that it can still be stopped.
+void undo_start(const helper::StateFolder& state, const std::string& name, const helper::Owner& owner,
+                const std::string& text, bool made_by_wg_quick)
+{
+    const std::optional<long> index = helper::interface_index(name);
+    if (index && (made_by_wg_quick || helper::interface_holds_key(name, text))) {
+        try {
+            helper::run_wg_quick("down", state.configuration_path(name));
+        } catch (const Failure&) {
+            state.write_owner(name, {owner.uid, *index, owner.network_namespace});
+            throw;
+        }
+    }
+    state.remove(name);
+}
+
+// Runs wg-quick on the rebuilt file without the state lock, which other users' down and list need; the
+// record, written first, says that a start is under way (tunnel_records.h), so that no interruption
+// leaves a tunnel without one.
+void start(const std::string& name, const helper::Owner& owner, const std::string& text)
+{
+    try {
+        helper::run_wg_quick("up", helper::StateFolder::configuration_path(name));
+    } catch (const Failure&) {
+        const helper::StateFolder state;
+        undo_start(state, name, owner, text, false);
+        throw;
+    }
+    const helper::StateFolder state;
+    const std::optional<long> index = helper::interface_index(name);
+    if (!index || !helper::interface_holds_key(name, text)) {
+        undo_start(state, name, owner, text, true);
+        throw Failure(status::tunnel_failed, "wg-quick up ended, but the tunnel " + name + " does not run");
+    }
+    state.write_owner(name, {owner.uid, *index, owner.network_namespace});
+}
+
+// Writes the rebuilt file and the record of a start under way.
+void record_start(const helper::StateFolder& state, const std::string& name, const helper::Owner& owner,
+                  const std::string& text)
 {
     state.write_configuration(name, text);
     try {
-        state.write_owner(name, {caller, 0});
+        state.write_owner(name, owner);
     } catch (const std::exception&) {
         state.remove(name); // a configuration without its record would never be cleaned up
         throw;
     }
-    try {
-        helper::run_wg_quick("up", state.configuration_path(name));
-    } catch (const Failure&) {
-        // An interface wg-quick left behind stays this tunnel's, so that it can still be stopped, only
-        // when it holds this configuration's key: another of that name may have appeared meanwhile.
-        const std::optional<long> index = helper::interface_index(name);
-        if (index && helper::interface_holds_key(name, text)) {
-            state.write_owner(name, {caller, *index});
-        } else {
-            state.remove(name);
-        }
-        throw;
-    }
-    const std::optional<long> index = helper::interface_index(name);
-    if (!index || !helper::interface_holds_key(name, text)) {
-        state.remove(name);
-        throw Failure(status::tunnel_failed, "wg-quick up ended, but the tunnel " + name + " does not run");
-    }
-    state.write_owner(name, {caller, *index});
 }
 
-// Reading, checking and resolving come before the lock: a slow caller or a slow name server holds up
-// nobody else. The lock is held through wg-quick and the record, which the checks against what runs need.
+// Reading, checking and resolving come before any lock: a slow caller or a slow name server holds up
+// nobody else. The start lock is held from the checks against what runs to the end of wg-quick.
 void up(const std::string& name, uid_t caller)
 {
     // Also while the administrator's tunnel of that name is down: its name is the administrator's.
@@ -124,18 +147,25 @@ void up(const std::string& name, uid_t caller)
     }
     tunnel::CheckedConfiguration configuration =
         checked_configuration(helper::read_input(tunnel::MAX_CONFIGURATION_BYTES));
+    helper::check_start_configuration(configuration, caller);
     helper::resolve_endpoints(configuration);
-    const helper::StateFolder state;
-    helper::admit_start(helper::live_tunnels(state), name, caller, configuration);
-    start(state, name, caller, tunnel::render(configuration));
+    const std::string text = tunnel::render(configuration);
+    const helper::Owner owner{caller, 0, helper::current_network_namespace()};
+    const helper::StartLock start_lock;
+    {
+        const helper::StateFolder state;
+        helper::admit_start(state, name, caller, configuration);
+        record_start(state, name, owner, text);
+    }
+    start(name, owner, text);
 }
 
 // The running tunnel of that name within the scope.
 helper::Tunnel owned_tunnel(const helper::StateFolder& state, const std::string& name, const Scope& scope)
 {
-    const std::vector<helper::Tunnel> live = helper::live_tunnels(state);
+    const std::vector<helper::Tunnel> live = helper::live_tunnels(state, !state.start_under_way());
     const auto found = std::find_if(live.begin(), live.end(), [&](const helper::Tunnel& tunnel) {
-        return tunnel.name == name && scope.covers(tunnel.owner.uid);
+        return tunnel.name == name && tunnel.here && scope.covers(tunnel.owner.uid);
     });
     if (found == live.end()) {
         throw not_owned(name);
@@ -147,8 +177,11 @@ void down(const std::string& name, const Scope& scope)
 {
     const helper::StateFolder state;
     const std::optional<helper::Owner> record = state.owner(name);
-    if (!record || !scope.covers(record->uid)) {
+    if (!record || !scope.covers(record->uid) || record->network_namespace != helper::current_network_namespace()) {
         throw not_owned(name);
+    }
+    if (record->interface_index == 0 && state.start_under_way()) {
+        throw Failure(status::system_error, "the start of " + name + " is still under way");
     }
     if (!helper::interface_index(name)) { // stopped already
         state.remove(name);
@@ -192,8 +225,8 @@ void list(const Scope& scope)
     std::string names;
     {
         const helper::StateFolder state;
-        for (const helper::Tunnel& tunnel : helper::live_tunnels(state)) {
-            if (scope.covers(tunnel.owner.uid)) {
+        for (const helper::Tunnel& tunnel : helper::live_tunnels(state, !state.start_under_way())) {
+            if (tunnel.here && scope.covers(tunnel.owner.uid)) {
                 names += tunnel.name + '\n';
             }
         }
@@ -228,6 +261,7 @@ int run(std::vector<std::string> arguments)
 {
     const uid_t caller = caller_uid();
     prepare_process();
+    const helper::CallerSlot slot(caller);
     const std::string verb = arguments.empty() ? "" : arguments.front();
     const Scope scope = verb == command::list || verb == command::down ? scope_of(arguments, caller) : Scope{caller, false};
     if (arguments.size() == 1 && verb == command::list) {

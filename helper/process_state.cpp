@@ -49,6 +49,20 @@ void reset_signals()
     }
 }
 
+// Every CPU: a caller's affinity pinned to one busy CPU would slow every helper holding the lock. The
+// kernel keeps to the CPUs the helper's cpuset allows.
+void reset_affinity()
+{
+    cpu_set_t every;
+    CPU_ZERO(&every);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        CPU_SET(cpu, &every);
+    }
+    if (::sched_setaffinity(0, sizeof every, &every) != 0) {
+        throw Failure(tunnel::helper_exit::system_error, "cannot reset the CPU affinity");
+    }
+}
+
 void reset_scheduling()
 {
     ::prctl(PR_SET_TIMERSLACK, DEFAULT_TIMER_SLACK_NS, 0, 0, 0);
@@ -56,6 +70,7 @@ void reset_scheduling()
     if (::sched_setscheduler(0, SCHED_OTHER, &normal) != 0) {
         throw Failure(tunnel::helper_exit::system_error, "cannot reset the scheduling policy");
     }
+    reset_affinity();
     ::setpriority(PRIO_PROCESS, 0, 0);
     ::syscall(SYS_ioprio_set, IOPRIO_WHO_PROCESS, 0, IOPRIO_CLASS_NONE << 13);
     const int oom = ::open("/proc/self/oom_score_adj", O_WRONLY | O_CLOEXEC);

@@ -9,9 +9,26 @@
 
 #include "tunnel/rules.h"
 
+#include <set>
+#include <string>
+#include <vector>
+
 namespace brenx::helper {
 
+// The routing of one address family, as ip prints it.
+struct FamilyRouting {
+    int family;         // AF_INET or AF_INET6
+    std::string routes; // ip -o route show table all
+    std::string rules;  // ip rule show
+};
+
+// What the checks look at: both families' routing and the WireGuard interfaces (wg show interfaces).
+struct NetworkView {
+    std::vector<FamilyRouting> families;
+    std::set<std::string> wireguard_interfaces;
+};
+
 // Throws a Failure (refused) naming the interface in the way; never a value of the configuration.
-void check_route_claims(const tunnel::CheckedConfiguration& configuration);
+void check_route_claims(const tunnel::CheckedConfiguration& configuration, const NetworkView& network);
 
 } // namespace brenx::helper

@@ -2,6 +2,8 @@
 
 // Fixed at build time: nothing the caller sends or the environment holds can move them.
 
+#include <cstddef>
+
 namespace brenx::helper {
 
 inline constexpr const char* STATE_FOLDER = BRENX_HELPER_STATE_FOLDER;
@@ -21,5 +23,10 @@ inline constexpr int LOCK_WAIT_MS = 90000;
 inline constexpr int WATCH_INTERVAL_MS = 2000;
 // Tunnels are root processes (wireguard-go) and routes every user shares.
 inline constexpr int MAX_TUNNELS = 16;
+// wg-quick adds a route for each prefix, two commands each, while other starts wait: 256 take about 15 s
+// on a busy machine, well within its time limit.
+inline constexpr std::size_t MAX_PREFIXES = 256;
+// Helpers are root processes outside the caller's own limits; `watch` lives as long as a window.
+inline constexpr int MAX_HELPERS_PER_USER = 4;
 
 } // namespace brenx::helper

@@ -2,7 +2,6 @@
 
 #include "helper/failure.h"
 #include "helper/settings.h"
-#include "tunnel/number.h"
 #include "tunnel/rules.h"
 
 #include <cerrno>
@@ -21,34 +20,86 @@ const std::string CONFIGURATION_SUFFIX = ".conf";
 const std::string OWNER_SUFFIX = ".owner";
 const std::string TEMPORARY_SUFFIX = ".new";
 
+const std::string START_LOCK = "start.lock";
+
 [[noreturn]] void system_failure(const std::string& what)
 {
     throw Failure(tunnel::helper_exit::system_error, what + ": " + std::strerror(errno));
 }
 
+bool is_regular_file(int fd)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Another helper may hold the lock: waited for, but not for good.
+bool lock_waiting(int fd)
+{
+    for (int waited = 0; ::flock(fd, LOCK_EX | LOCK_NB) != 0; waited += 100) {
+        if (errno != EWOULDBLOCK || waited >= LOCK_WAIT_MS) {
+            return false;
+        }
+        ::usleep(100 * 1000);
+    }
+    return true;
+}
+
 } // namespace
 
-StateFolder::StateFolder()
+int open_state_folder()
 {
     if (::mkdir(STATE_FOLDER, 0700) != 0 && errno != EEXIST) {
         system_failure(std::string("cannot create ") + STATE_FOLDER);
     }
-    fd_ = ::open(STATE_FOLDER, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd_ < 0) {
+    const int fd = ::open(STATE_FOLDER, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
         system_failure(std::string("cannot open ") + STATE_FOLDER);
     }
     struct stat st {};
-    if (::fstat(fd_, &st) != 0 || st.st_uid != 0 || (st.st_mode & 077) != 0) {
-        ::close(fd_);
+    if (::fstat(fd, &st) != 0 || st.st_uid != 0 || (st.st_mode & 077) != 0) {
+        ::close(fd);
         throw Failure(tunnel::helper_exit::system_error, std::string(STATE_FOLDER) + " is not a folder only root can enter");
     }
-    // Another helper may hold the lock: waited for, but not for good.
-    for (int waited = 0; ::flock(fd_, LOCK_EX | LOCK_NB) != 0; waited += 100) {
-        if (errno != EWOULDBLOCK || waited >= LOCK_WAIT_MS) {
-            ::close(fd_);
-            throw Failure(tunnel::helper_exit::system_error, "another start or stop of a tunnel is still under way");
-        }
-        ::usleep(100 * 1000);
+    return fd;
+}
+
+namespace {
+
+int open_lock_file_in(int folder, const std::string& file_name)
+{
+    const int fd = ::openat(folder, file_name.c_str(), O_RDONLY | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        system_failure("cannot open " + file_name);
+    }
+    if (!is_regular_file(fd)) {
+        ::close(fd);
+        throw Failure(tunnel::helper_exit::system_error, file_name + " in " + STATE_FOLDER + " is not a regular file");
+    }
+    return fd;
+}
+
+} // namespace
+
+int open_lock_file(const std::string& file_name)
+{
+    const int folder = open_state_folder();
+    try {
+        const int fd = open_lock_file_in(folder, file_name);
+        ::close(folder);
+        return fd;
+    } catch (...) {
+        ::close(folder);
+        throw;
+    }
+}
+
+StateFolder::StateFolder()
+    : fd_(open_state_folder())
+{
+    if (!lock_waiting(fd_)) {
+        ::close(fd_);
+        throw Failure(tunnel::helper_exit::system_error, "another start or stop of a tunnel is still under way");
     }
 }
 
@@ -57,7 +108,7 @@ StateFolder::~StateFolder()
     ::close(fd_);
 }
 
-std::string StateFolder::configuration_path(const std::string& name) const
+std::string StateFolder::configuration_path(const std::string& name)
 {
     return std::string(STATE_FOLDER) + "/" + name + CONFIGURATION_SUFFIX;
 }
@@ -87,13 +138,18 @@ void StateFolder::write_configuration(const std::string& name, const std::string
 
 void StateFolder::write_owner(const std::string& name, const Owner& owner) const
 {
-    write_file(name + OWNER_SUFFIX, std::to_string(owner.uid) + " " + std::to_string(owner.interface_index) + "\n");
+    write_file(name + OWNER_SUFFIX, format_owner(owner));
 }
 
 std::string StateFolder::read_file(const std::string& file_name, std::size_t limit) const
 {
-    const int fd = ::openat(fd_, file_name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // A FIFO planted here (root can) would block the open, with the lock held.
+    const int fd = ::openat(fd_, file_name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
+        return {};
+    }
+    if (!is_regular_file(fd)) {
+        ::close(fd);
         return {};
     }
     std::string text(limit, '\0');
@@ -110,22 +166,7 @@ std::string StateFolder::configuration(const std::string& name) const
 
 std::optional<Owner> StateFolder::owner(const std::string& name) const
 {
-    const std::string record = read_file(name + OWNER_SUFFIX, 64);
-    std::string_view text(record);
-    if (!text.ends_with('\n')) {
-        return std::nullopt;
-    }
-    text.remove_suffix(1);
-    const std::size_t blank = text.find(' ');
-    if (blank == std::string_view::npos) {
-        return std::nullopt;
-    }
-    const auto uid = tunnel::parse_number<uid_t>(text.substr(0, blank));
-    const auto index = tunnel::parse_number<long>(text.substr(blank + 1));
-    if (!uid || !index) {
-        return std::nullopt;
-    }
-    return Owner{*uid, *index};
+    return parse_owner(read_file(name + OWNER_SUFFIX, 128));
 }
 
 std::vector<std::string> StateFolder::names() const
@@ -150,6 +191,28 @@ void StateFolder::remove(const std::string& name) const
 {
     ::unlinkat(fd_, (name + CONFIGURATION_SUFFIX).c_str(), 0);
     ::unlinkat(fd_, (name + OWNER_SUFFIX).c_str(), 0);
+}
+
+bool StateFolder::start_under_way() const
+{
+    const int fd = open_lock_file_in(fd_, START_LOCK);
+    const bool taken = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return taken;
+}
+
+StartLock::StartLock()
+    : fd_(open_lock_file(START_LOCK))
+{
+    if (!lock_waiting(fd_)) {
+        ::close(fd_);
+        throw Failure(tunnel::helper_exit::system_error, "another start of a tunnel is still under way");
+    }
+}
+
+StartLock::~StartLock()
+{
+    ::close(fd_);
 }
 
 } // namespace brenx::helper

@@ -1,9 +1,16 @@
 #pragma once
 
 // The helper's own folder (root's, 0700): for every tunnel started through the helper, the rebuilt
-// configuration wg-quick read and an owner record, the caller's uid and the network interface's index.
-// The record is what lets a user stop only tunnels this user started; the index tells a record whose
-// interface has gone (and whose name another interface may have taken since) from a live one.
+// configuration wg-quick read and an owner record (records.h). The record is what lets a user stop only
+// tunnels this user started; the index tells a record whose interface has gone (and whose name another
+// interface may have taken since) from a live one.
+//
+// Two locks keep helpers apart. The state lock (on the folder) is held while records are read or
+// changed, never while wg-quick starts a tunnel, so other users' `down` and `list` wait for no start.
+// The start lock (StartLock) is held by a start from its checks against what runs to its record, so
+// starts take turns and each one's checks see every tunnel started before it.
+
+#include "helper/records.h"
 
 #include <optional>
 #include <string>
@@ -12,21 +19,23 @@
 
 namespace brenx::helper {
 
-struct Owner {
-    uid_t uid = 0;
-    long interface_index = 0; // 0 until the tunnel runs
-};
+// The state folder, created when missing, opened and checked to be root's own (0700): a descriptor the
+// caller closes. Throws a Failure otherwise.
+int open_state_folder();
+
+// A file of the state folder that only locks are taken on, created when missing: a regular file, never a
+// link or a FIFO planted there. A descriptor the caller closes; throws a Failure otherwise.
+int open_lock_file(const std::string& file_name);
 
 class StateFolder {
 public:
-    // Creates the folder when missing, refuses one that is not root's own, and holds a lock on it until
-    // destroyed, so helpers started at once by several windows take turns (waiting at most 90 seconds).
+    // Opens the folder and holds the state lock until destroyed, waiting at most LOCK_WAIT_MS for it.
     StateFolder();
     ~StateFolder();
     StateFolder(const StateFolder&) = delete;
     StateFolder& operator=(const StateFolder&) = delete;
 
-    std::string configuration_path(const std::string& name) const;
+    static std::string configuration_path(const std::string& name);
     void write_configuration(const std::string& name, const std::string& text) const;
     // The rebuilt configuration; empty when there is none.
     std::string configuration(const std::string& name) const;
@@ -35,11 +44,25 @@ public:
     // The names of every tunnel with a record.
     std::vector<std::string> names() const;
     void remove(const std::string& name) const;
+    // Whether another helper holds the start lock: a record of an unfinished start may be its own.
+    bool start_under_way() const;
 
 private:
     void write_file(const std::string& file_name, const std::string& text) const;
     std::string read_file(const std::string& file_name, std::size_t limit) const;
 
+    int fd_ = -1;
+};
+
+// The start lock, held until destroyed; waits at most LOCK_WAIT_MS for it.
+class StartLock {
+public:
+    StartLock();
+    ~StartLock();
+    StartLock(const StartLock&) = delete;
+    StartLock& operator=(const StartLock&) = delete;
+
+private:
     int fd_ = -1;
 };
 

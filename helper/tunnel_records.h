@@ -1,8 +1,8 @@
 #pragma once
 
 // The records of the state folder held against the system: which tunnels started through the helper
-// still run. Read under the state lock, so every start or stop has ended; a record that no longer
-// matches is what an interrupted helper left behind.
+// still run. Read under the state lock; a record that no longer matches is what an interrupted helper
+// left behind (records.h says which is which).
 
 #include "helper/state_folder.h"
 
@@ -11,15 +11,15 @@
 
 namespace brenx::helper {
 
-struct Tunnel {
-    std::string name;
-    Owner owner;
-};
+// The helper's network namespace.
+NetworkNamespace current_network_namespace();
 
-// Every tunnel with a record whose interface runs. A record whose interface has gone, or was replaced
-// since, is removed; so is one of a start that never finished (no index), unless the interface of its
-// name holds the record's private key: then it is that start's tunnel, and the record is completed.
-std::vector<Tunnel> live_tunnels(const StateFolder& state);
+// Every running tunnel with a record: those of this network namespace whose interface runs, and those of
+// other namespaces, which are kept as they are. A record of this namespace whose interface has gone, or
+// was replaced since, is removed. A record of an unfinished start is settled only when `starts_settled`
+// (no start is under way): it is completed when the interface of its name holds its private key, and
+// removed otherwise; while a start is under way it is left alone and not returned.
+std::vector<Tunnel> live_tunnels(const StateFolder& state, bool starts_settled);
 
 // Whether the WireGuard interface `name` holds the private key of the rebuilt configuration
 // `configuration`. The key is compared in memory, never shown.

@@ -1,14 +1,17 @@
 #!/usr/bin/python3
 """Runs a command with the process state an attacker can leave for a program started through pkexec:
-hostile_caller.py [--ignore-sigchld] [--pending-alarm] [--scheduling] -- COMMAND...
+hostile_caller.py [--ignore-sigchld] [--pending-alarm] [--scheduling] [--pinned] -- COMMAND...
 
 --ignore-sigchld  SIGCHLD ignored (children are reaped behind the program's back)
 --pending-alarm   an interval timer armed every 50 ms with SIGALRM blocked, so that one is pending
 --scheduling      a timer slack of 5 s, SCHED_IDLE, nice 19, the idle I/O class, oom_score_adj 1000
                   and an extra open file (descriptor 9)
+--pinned          pinned to CPU 0, with soft limits of 0 for locked memory, pending signals and
+                  message queues
 """
 import ctypes
 import os
+import resource
 import signal
 import sys
 
@@ -31,6 +34,12 @@ def hostile_scheduling():
     os.set_inheritable(9, True)
 
 
+def pinned():
+    os.sched_setaffinity(0, {0})
+    for limit in (resource.RLIMIT_MEMLOCK, resource.RLIMIT_SIGPENDING, resource.RLIMIT_MSGQUEUE):
+        resource.setrlimit(limit, (0, resource.getrlimit(limit)[1]))
+
+
 def main():
     split = sys.argv.index("--")
     options, command = sys.argv[1:split], sys.argv[split + 1:]
@@ -41,6 +50,8 @@ def main():
         signal.setitimer(signal.ITIMER_REAL, 0.05, 0.05)
     if "--scheduling" in options:
         hostile_scheduling()
+    if "--pinned" in options:
+        pinned()
     os.execv(command[0], command)
 
 

@@ -2,8 +2,9 @@
 # The root helper attacked through pkexec, without the window: two ordinary users granted the helper's
 # action without a password (sandbox.sh), a network namespace with a veth and the administrator's own
 # tunnel, and callers that leave hostile process state behind (hostile_caller.py). One case a row of
-# `cases`; each reports PASS or FAIL and the next one runs on a clean state. Exits 77 (skipped) where
-# it cannot run.
+# `cases`; each prints PASS NAME, FAIL NAME or SKIP NAME: REASON, and the next one runs on a clean state.
+# The closing line "helper_attacks: N passed, N failed, N skipped" counts them; the exit status is 0 only
+# when every row passed. Exits 77 where the suite cannot run at all (then counting itself one skip).
 # Usage: run_helper_attacks.sh HELPER POLICY HELPER_INSTALL_PATH POLICY_INSTALL_PATH ACTION_ID STATE_FOLDER [CASE...]
 # (the named cases only, without their case_ prefix).
 set -uo pipefail
@@ -14,9 +15,21 @@ here=$(cd "$(dirname "$0")" && pwd)
 hostile=$here/hostile_caller.py
 
 tunnels=(tunA tunB full2 half port53 slowin sigchld alarm kept limits racy killed admtun claim1 claim2 claim3
-         cap1 cap2 cap3 cap4 cap5 cap6 cap7 cap8 cap9 cap10 cap11 cap12 cap13 cap14 cap15 cap16)
+         cap1 cap2 cap3 cap4 cap5 cap6 cap7 cap8 cap9 cap10 cap11 cap12 cap13 cap14 cap15 cap16
+         keyless clamped big bigger dnsout dnsdigits ep2 epwide epinside mcast planted pinned)
+# shellcheck source=../../scripts/lib.sh
+source "$here/../../scripts/lib.sh"
+# sandbox.sh skips at once where the suite cannot run: the closing line counts that as one skip.
+whole_suite_skipped() { [ "$1" -ne 77 ] || { count_results 0 0 1; results_line helper_attacks; }; }
+trap 'whole_suite_skipped $?' EXIT
 # shellcheck source=../e2e/sandbox.sh
 source "$here/../e2e/sandbox.sh"
+skip() {
+    echo "SKIPPED: $*"
+    count_results 0 0 1
+    results_line helper_attacks
+    exit 77
+}
 for tool in setpriv unshare python3; do
     command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
@@ -47,11 +60,13 @@ sandbox_namespace ns cli
 ip link add veth-srv netns "$server_ns" type veth peer name veth-cli netns "$ns"
 ip -n "$ns" addr add 198.18.0.2/24 dev veth-cli
 ip -n "$ns" link set veth-cli up
-mkdir -p /var/run/wireguard
+mkdir -p /var/run/wireguard "/etc/netns/$ns"
+# wg-quick's resolvconf then writes the namespace's resolv.conf, never the machine's.
+echo "nameserver 127.0.0.1" >"/etc/netns/$ns/resolv.conf"
 
 umask 077
 server_public=$(wg genkey | wg pubkey)
-# tunnel_conf NAME ADDRESS ALLOWED_IPS [INTERFACE LINES]: a configuration in $work/NAME.conf.
+# tunnel_conf NAME ADDRESS ALLOWED_IPS [INTERFACE LINES [ENDPOINT]]: a configuration in $work/NAME.conf.
 tunnel_conf() {
     cat >"$work/$1.conf" <<CONF
 [Interface]
@@ -62,9 +77,11 @@ ${4:-}
 [Peer]
 PublicKey = $server_public
 AllowedIPs = $3
-Endpoint = 198.18.0.1:51820
+Endpoint = ${5:-198.18.0.1:51820}
 CONF
 }
+# host_prefixes COUNT: COUNT host prefixes of 10.88.0.0/16.
+host_prefixes() { seq 0 $(($1 - 1)) | awk '{ printf "%s10.88.%d.%d/32", (NR > 1 ? ", " : ""), $1 / 256, $1 % 256 }'; }
 tunnel_conf tunA 198.19.0.2/32 198.19.0.0/24
 tunnel_conf tunB 198.19.0.3/32 198.19.0.0/24
 tunnel_conf full2 198.19.0.5/32 "0.0.0.0/0, ::/0"
@@ -75,6 +92,25 @@ tunnel_conf claim1 198.18.0.2/32 198.19.0.0/24          # the veth's own address
 tunnel_conf claim2 198.19.0.9/32 198.19.0.1/32          # as specific as the administrator's route
 tunnel_conf claim3 198.19.0.9/32 198.18.0.0/25          # more specific than the veth's network
 tunnel_conf claim4 198.18.0.7/16 198.19.0.0/24          # a host of the veth's network behind a wider prefix
+tunnel_conf clamped 198.19.0.13/32 198.19.0.0/24
+# The same key with the bits WireGuard clamps set otherwise: the interface then shows another text.
+unclamped=$(grep '^PrivateKey' "$work/clamped.conf" | cut -d' ' -f3 | python3 -c '
+import base64, sys
+key = bytearray(base64.b64decode(sys.stdin.read()))
+key[0] |= 7
+key[31] |= 128
+print(base64.b64encode(bytes(key)).decode())')
+sed -i "s|^PrivateKey = .*|PrivateKey = $unclamped|" "$work/clamped.conf"
+tunnel_conf keyless 198.19.0.14/32 198.19.0.0/24
+sed -i '/^PrivateKey/d' "$work/keyless.conf"
+tunnel_conf big 10.87.0.1/32 "$(host_prefixes 255)"                   # 256 prefixes with the Address
+tunnel_conf bigger 10.87.0.1/32 "$(host_prefixes 256)"
+tunnel_conf dnsout 198.19.0.11/32 198.19.0.0/24 "DNS = 198.18.0.1"     # the LAN's address
+tunnel_conf dnsdigits 198.19.0.11/32 198.19.0.0/24 "DNS = 198.19.0.1, 1.2"
+tunnel_conf ep2 198.19.0.12/32 198.19.0.0/24 "" 203.0.113.9:51820
+tunnel_conf epwide 10.66.0.2/32 203.0.113.0/24                         # holds ep2's endpoint
+tunnel_conf epinside 10.66.0.3/32 10.66.0.0/24 "" 198.19.0.77:51820    # inside ep2's AllowedIPs
+tunnel_conf mcast 224.0.0.251/32 198.19.0.0/24
 for name in sigchld alarm kept limits racy killed slowin; do
     tunnel_conf "$name" 198.19.0.10/32 198.19.0.0/24
 done
@@ -94,6 +130,8 @@ real=$work/ip.real
 case "\$(cat $work/ip-mode):\$*" in
     fail-address:"-4 address add "*) echo "stand-in: address refused" >&2; exit 2 ;;
     slow-address:"-4 address add "*) sleep 3 ;;
+    hold-address:"-4 address add "*)                                 # until the test releases it
+        for i in \$(seq 300); do [ -e $work/release ] && break; sleep 0.1; done ;;
     name-taken:"link add "*" type wireguard")
         "\$real" link add "\$3" type veth peer name "\$3-peer" ;;   # another root program takes the name
     name-taken:"link delete dev "*) exit 1 ;;                      # and keeps it
@@ -145,7 +183,8 @@ reset_state() {
         in_ns ip link delete "$name-peer" 2>/dev/null
         rm -f "$state_folder/$name.conf" "$state_folder/$name.owner"
     done
-    rm -f "$admin_tunnel"
+    rm -f "$admin_tunnel" "$work/release"
+    while in_ns ip -4 rule delete table main suppress_prefixlength 0 2>/dev/null; do :; done
 }
 
 fail() { echo "  $*"; return 1; }
@@ -178,20 +217,28 @@ helpers_among() {
 # shellcheck disable=SC2046
 helper_in_own_group() { helpers_among $(cat "$cgroup2/brenx-tunnel/cgroup.procs" 2>/dev/null); }
 helper_joined() { [ -n "$(helper_in_own_group)" ]; }
-# pkexec asks polkit first, which a busy machine can take several seconds over.
-await_helper_joined() {
+# pkexec asks polkit first, which a busy machine can take several seconds over: wait_long COMMAND...
+wait_long() {
     local tries
     for tries in $(seq 150); do
-        helper_joined && return 0
+        "$@" && return 0
         sleep 0.2
     done
     return 1
 }
+await_helper_joined() { wait_long helper_joined; }
 # `ip netns exec` mounts a sysfs of the namespace's own, which hides the cgroup hierarchy: this mounts
 # both, as a system without network namespaces has them.
 in_ns_with_cgroup() {
     nsenter --net="/run/netns/$ns" unshare --mount --propagation private \
         sh -c 'mount -t sysfs sysfs /sys && mount -t cgroup2 cgroup2 /sys/fs/cgroup && exec "$@"' sh "$@"
+}
+# The open files of a helper but its own locks in the state folder.
+files_not_its_own() {
+    local link
+    for link in "/proc/$1/fd/"*; do
+        [[ $(readlink "$link") == "$state_folder"/* ]] || echo -n "${link##*/} "
+    done
 }
 case_process_state_and_cgroup() {
     mkdir "$delegated" && chown "$user" "$delegated" "$delegated/cgroup.procs" "$delegated/cgroup.freeze"
@@ -205,7 +252,7 @@ case_process_state_and_cgroup() {
     # Read at once: the helper waits a few seconds only for its input.
     local slack scheduling oom io stat files blocked failures=""
     slack=$(cat "/proc/$pid/timerslack_ns") scheduling=$(chrt -p "$pid") oom=$(cat "/proc/$pid/oom_score_adj")
-    io=$(ionice -p "$pid") stat=$(cat "/proc/$pid/stat") files=$(ls "/proc/$pid/fd" | sort | tr '\n' ' ')
+    io=$(ionice -p "$pid") stat=$(cat "/proc/$pid/stat") files=$(files_not_its_own "$pid")
     blocked=$(grep SigBlk "/proc/$pid/status")
     echo 1 >"$delegated/cgroup.freeze" # as the user who owns it could
     cat "$work/kept.conf" >&8
@@ -364,6 +411,146 @@ case_silent_input() {
     [ $((SECONDS - started)) -lt 15 ] || fail "it waited $((SECONDS - started)) s"
 }
 
+# A row that cannot run here: row_skip REASON; return 77.
+row_skip() { skip_reason=$*; }
+
+# refused_start USER NAME: the start is refused (exit status 3) and leaves no interface.
+refused_start() {
+    local code=0
+    up_as "$1" "$2" 2>/dev/null || code=$?
+    [ "$code" -eq 3 ] || fail "$2: exit status $code, not 3" || return 1
+    ! exists "$2" || fail "$2 started"
+}
+
+# A configuration without PrivateKey would start a keyless interface that no record could claim.
+case_keyless_start() {
+    refused_start "$user" keyless
+}
+
+# WireGuard shows the key clamped: the start is still the user's, and the user can stop it.
+case_unclamped_key() {
+    up_as "$user" clamped || fail "the start failed" || return 1
+    [ "$(helper_as "$user" list </dev/null)" = clamped ] || fail "the user's list does not hold it" || return 1
+    helper_as "$user" down clamped </dev/null || fail "down failed" || return 1
+    ! exists clamped || fail "it still runs"
+}
+
+case_prefix_cap() {
+    local code=0 errors
+    errors=$(up_as "$user" bigger 2>&1 >/dev/null) || code=$?
+    [ "$code" -eq 3 ] || fail "exit status $code, not 3" || return 1
+    [[ $errors == *256* ]] || fail "the refusal does not name the figure: $errors" || return 1
+    ! exists bigger || fail "it started"
+}
+
+# While the largest allowed start is held inside wg-quick, another user's list and down answer.
+case_others_answer_during_a_start() {
+    up_as "$user2" tunB || fail "the second user's start failed" || return 1
+    standin hold-address ip netns exec "$ns" runuser -u "$user" -- pkexec --disable-internal-agent "$helper_path" \
+        up big <"$work/big.conf" >"$work/big.log" 2>&1 &
+    local runner=$! failures="" listed
+    wait_long exists big || failures+=" the start did not begin;"
+    listed=$(timeout 20 ip netns exec "$ns" runuser -u "$user2" -- pkexec --disable-internal-agent "$helper_path" \
+        list </dev/null) || failures+=" list failed;"
+    [ "$listed" = tunB ] || failures+=" list showed '$listed';"
+    timeout 20 ip netns exec "$ns" runuser -u "$user2" -- pkexec --disable-internal-agent "$helper_path" \
+        down tunB </dev/null || failures+=" down failed;"
+    touch "$work/release"
+    wait "$runner" || failures+=" the start failed: $(cat "$work/big.log");"
+    exists big || failures+=" big does not run;"
+    [ -z "$failures" ] || fail "$failures"
+}
+
+case_dns_outside_the_tunnel() {
+    refused_start "$user" dnsout
+}
+
+case_dns_search_of_digits() {
+    refused_start "$user" dnsdigits
+}
+
+# Another user's list from another network namespace leaves the record alone.
+case_records_of_another_namespace() {
+    up_as "$user" tunA || fail "the start failed" || return 1
+    ip netns exec "$server_ns" runuser -u "$user2" -- pkexec --disable-internal-agent "$helper_path" list \
+        </dev/null >/dev/null || fail "the list from another namespace failed" || return 1
+    has_record tunA || fail "the record was deleted" || return 1
+    [ "$(helper_as "$user" list </dev/null)" = tunA ] || fail "the user's list does not hold it" || return 1
+    helper_as "$user" down tunA </dev/null || fail "down failed"
+}
+
+case_endpoints_of_another_user() {
+    up_as "$user2" ep2 || fail "the second user's start failed" || return 1
+    refused_start "$user" epwide && refused_start "$user" epinside
+}
+
+# A routing rule of another program's, which wg-quick's clean-up of a full tunnel would delete.
+case_policy_rules_of_others() {
+    in_ns ip -4 rule add table main suppress_prefixlength 0 priority 1000
+    refused_start "$user" full2 || return 1
+    in_ns ip -4 rule show | grep -q "suppress_prefixlength 0" || fail "the rule was deleted"
+}
+
+case_multicast_address() {
+    refused_start "$user" mcast
+}
+
+# A FIFO root left in the state folder does not block the helper.
+case_planted_fifo() {
+    mkfifo "$state_folder/planted.owner"
+    timeout 20 ip netns exec "$ns" runuser -u "$user" -- pkexec --disable-internal-agent "$helper_path" list \
+        </dev/null >/dev/null || fail "list did not answer"
+}
+
+# shellcheck disable=SC2046
+helpers_in_namespace() { [ "$(helpers_among $(ip netns pids "$ns") | wc -l)" -ge "$1" ]; }
+# Four helpers of one user wait on their input; the fifth is refused at once, another user's is not.
+case_helpers_per_user() {
+    up_as "$user" tunA || fail "the start failed" || return 1
+    mkfifo "$work/hold" && chmod 666 "$work/hold"
+    local n runners=() code=0 errors failures=""
+    for n in 1 2 3 4; do
+        helper_as "$user" watch tunA <"$work/hold" >/dev/null 2>&1 &
+        runners+=("$!")
+    done
+    exec 7>"$work/hold"
+    wait_long helpers_in_namespace 4 || failures+=" the four did not start;"
+    errors=$(helper_as "$user" list </dev/null 2>&1 >/dev/null) || code=$?
+    [ "$code" -eq 3 ] || failures+=" the fifth: exit status $code, not 3;"
+    [[ $errors == *"4 helpers"* ]] || failures+=" the refusal gives no reason: $errors;"
+    helper_as "$user2" list </dev/null >/dev/null || failures+=" the second user's list failed;"
+    exec 7>&-
+    wait "${runners[@]}"
+    rm -f "$work/hold"
+    [ -z "$failures" ] || fail "$failures"
+}
+
+# CPU affinity and the soft limits of locked memory, pending signals and message queues, read while the
+# helper waits for its input.
+case_pinned_caller() {
+    [ "$(nproc --all)" -gt 1 ] || { row_skip "one CPU: an affinity cannot be narrowed"; return 77; }
+    mkfifo "$work/pinned-input" && chmod 666 "$work/pinned-input"
+    (in_ns_with_cgroup runuser -u "$user" -- /usr/bin/python3 "$hostile" --pinned -- \
+        /usr/bin/pkexec --disable-internal-agent "$helper_path" up pinned) <"$work/pinned-input" >"$work/pinned.log" 2>&1 &
+    local runner=$! pid limit failures=""
+    exec 8>"$work/pinned-input"
+    if await_helper_joined; then
+        pid=$(helper_in_own_group)
+        [ "$(grep Cpus_allowed_list "/proc/$pid/status")" = "$(grep Cpus_allowed_list /proc/self/status)" ] ||
+            failures+=" $(grep Cpus_allowed_list "/proc/$pid/status");"
+        for limit in "Max locked memory" "Max pending signals" "Max msgqueue size"; do
+            awk -v limit="$limit" 'index($0, limit) == 1 { sub(limit, ""); exit !($1 == $2) }' "/proc/$pid/limits" ||
+                failures+=" $(grep "$limit" "/proc/$pid/limits");"
+        done
+    else
+        failures+=" the helper is not in brenx-tunnel: $(cat "$work/pinned.log");"
+    fi
+    exec 8>&-
+    wait "$runner"
+    rm -f "$work/pinned-input"
+    [ -z "$failures" ] || fail "$failures"
+}
+
 cases=(
     case_sigchld_ignored_failed_start
     case_pending_alarm
@@ -381,19 +568,33 @@ cases=(
     case_port_53
     case_watch_with_busy_input
     case_silent_input
+    case_keyless_start
+    case_unclamped_key
+    case_prefix_cap
+    case_others_answer_during_a_start
+    case_dns_outside_the_tunnel
+    case_dns_search_of_digits
+    case_records_of_another_namespace
+    case_endpoints_of_another_user
+    case_policy_rules_of_others
+    case_multicast_address
+    case_planted_fifo
+    case_helpers_per_user
+    case_pinned_caller
 )
 
-failed=0
 [ ${#chosen[@]} -eq 0 ] || cases=("${chosen[@]/#/case_}")
 for case_name in "${cases[@]}"; do
     reset_state
-    if "$case_name"; then
-        echo "PASS ${case_name#case_}"
-    else
-        echo "FAIL ${case_name#case_}"
-        failed=$((failed + 1))
-    fi
+    skip_reason=""
+    "$case_name"
+    case $? in
+    0) echo "PASS ${case_name#case_}"; count_results 1 0 ;;
+    77) echo "SKIP ${case_name#case_}: $skip_reason"; count_results 0 0 1 ;;
+    *) echo "FAIL ${case_name#case_}"; count_results 0 1 ;;
+    esac
 done
 reset_state
-echo "helper attacks: $((${#cases[@]} - failed)) passed, $failed failed"
-[ "$failed" -eq 0 ]
+results_line helper_attacks
+# A row skipped where the suite runs is no pass.
+[ "$failed" -eq 0 ] && [ "$skipped" -eq 0 ]

@@ -1,0 +1,40 @@
+#include "helper/configuration_view.h"
+
+namespace brenx::helper {
+
+std::vector<std::string> items_of(const tunnel::CheckedConfiguration& configuration, std::string_view key)
+{
+    std::vector<std::string> items;
+    for (const tunnel::Section& section : configuration) {
+        for (const tunnel::Setting& setting : section.settings) {
+            if (setting.key == key) {
+                items.insert(items.end(), setting.items.begin(), setting.items.end());
+            }
+        }
+    }
+    return items;
+}
+
+std::vector<Prefix> prefixes_of(const tunnel::CheckedConfiguration& configuration, std::string_view key)
+{
+    std::vector<Prefix> prefixes;
+    for (const std::string& item : items_of(configuration, key)) {
+        if (const std::optional<Prefix> prefix = parse_configured(item)) {
+            prefixes.push_back(*prefix);
+        }
+    }
+    return prefixes;
+}
+
+std::vector<Prefix> endpoint_hosts(const tunnel::CheckedConfiguration& configuration)
+{
+    std::vector<Prefix> hosts;
+    for (const std::string& item : items_of(configuration, "Endpoint")) {
+        if (const std::optional<Prefix> host = endpoint_host(item)) {
+            hosts.push_back(*host);
+        }
+    }
+    return hosts;
+}
+
+} // namespace brenx::helper

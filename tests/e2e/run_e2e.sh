@@ -130,8 +130,11 @@ ip netns exec "$client_ns" wg-quick up "$work/othertun.conf" >"$work/other.log" 
     exit 1
 }
 
-# A tunnel root started through the helper: its record names root, not the test user.
+# A tunnel root started through the helper: its record names root, not the test user. It only listens,
+# without an endpoint: the helper refuses a user's prefix that holds another user's running endpoint, so
+# one would keep the user's full tunnel (tunA) from starting (the attack suite tests that refusal).
 client_conf "$work/roottun.conf" "$root_key" 198.19.0.6/32 198.19.0.6/32
+sed -i '/^Endpoint = /d' "$work/roottun.conf"
 ip netns exec "$client_ns" env -i "$helper_path" up roottun <"$work/roottun.conf" >"$work/roottun.log" 2>&1 &&
     ip netns exec "$client_ns" env -i "$helper_path" list | grep -q -x roottun || {
     cat "$work/roottun.log"

@@ -80,7 +80,10 @@ sandbox_cleanup() {
     for name in "${tunnels[@]}"; do
         rm -f "$state_folder/$name.conf" "$state_folder/$name.owner" "/var/run/wireguard/$name.sock"
     done
-    [ -n "$state_folder_is_ours" ] && [ -d "$state_folder" ] && rmdir "$state_folder" 2>/dev/null
+    # The helper's lock files (starts, and each caller's helper slots) stay between its runs; a state
+    # folder the run made goes whole.
+    [ -n "$state_folder_is_ours" ] && [ -d "$state_folder" ] && rm -f "$state_folder"/*.lock &&
+        rmdir "$state_folder" 2>/dev/null
     rm -f "$rules"
     id "$user" >/dev/null 2>&1 && userdel --remove "$user" 2>/dev/null
     restore_installed

@@ -169,8 +169,8 @@ void ConfManager::show_switches()
 {
     for (const auto& [name, row] : config_buttons) {
         ToggleButton* button = switch_of(row);
-        if (button->isChecked() != tunnels_.is_on(name)) {
-            button->set_checked_quietly(tunnels_.is_on(name));
+        if (const bool on = tunnels_.is_on(name); button->isChecked() != on) {
+            button->set_checked_quietly(on);
         }
     }
 }
@@ -199,7 +199,6 @@ void ConfManager::refresh_list()
     scroll_area->updateGeometry();
     adjustSize();
     show_running_status();
-    Q_EMIT rows_changed();
 }
 
 QWidget* ConfManager::build_row(const QString& config_name)
@@ -271,7 +270,7 @@ void ConfManager::delete_config(const QString& config_name)
 
 void ConfManager::import_files(const QStringList& paths)
 {
-    if (import_configuration_files(this, paths, QStringList{tunnels_.switched_on()})) {
+    if (import_configuration_files(this, paths, tunnels_.switched_on())) {
         refresh_list();
     }
 }

@@ -46,10 +46,6 @@ public:
     // apart; why the model refused them goes to standard output.
     static bool is_config_valid(const QString& config_path, const QByteArray& bytes);
 
-Q_SIGNALS:
-    // The rows were built again: the data folder's configurations may have changed.
-    void rows_changed();
-
 public Q_SLOTS:
     void refresh_list();
     // Configuration files brought in by hand; the rows of those written appear at once.

@@ -7,7 +7,7 @@
 #include "brenx/input_blocker.h"
 #include "brenx/message_box.h"
 #include "brenx/palette.h"
-#include "brenx/platform/configuration_check.h"
+#include "brenx/core/start_checks.h"
 #include "brenx/core/transliterate.h"
 
 #include <QEventLoop>

@@ -34,7 +34,7 @@ std::optional<QString> confirmed_name(QWidget* parent, const ImportSource& sourc
 }
 
 // Writes one file; a refusal's reason, empty when it was written or the user decided against it.
-QString import_one(QWidget* parent, const QString& path, const QStringList& switched_on, bool& written)
+QString import_one(QWidget* parent, const QString& path, const QString& switched_on, bool& written)
 {
     const ImportSource source = read_import_source(path);
     if (!source.refusal.isEmpty()) {
@@ -46,7 +46,7 @@ QString import_one(QWidget* parent, const QString& path, const QStringList& swit
     }
     const QString config_name = *name + ".conf";
     // Case aside: on Windows Home.conf is the file home.conf.
-    if (switched_on.contains(config_name, Qt::CaseInsensitive)) {
+    if (config_name.compare(switched_on, Qt::CaseInsensitive) == 0) {
         return texts::import_runs(*name);
     }
     const QString target = TMP_DIR() + config_name;
@@ -62,7 +62,7 @@ QString import_one(QWidget* parent, const QString& path, const QStringList& swit
 
 } // namespace
 
-bool import_configuration_files(QWidget* parent, const QStringList& paths, const QStringList& switched_on)
+bool import_configuration_files(QWidget* parent, const QStringList& paths, const QString& switched_on)
 {
     bool written = false;
     QStringList failures;

@@ -3,7 +3,7 @@
 #include "brenx/core/data_folder.h"
 #include "brenx/core/texts.h"
 #include "brenx/core/typed_name.h"
-#include "brenx/platform/configuration_check.h"
+#include "brenx/core/start_checks.h"
 #include "brenx/core/configuration_file.h"
 
 #include <QFileInfo>

@@ -14,6 +14,27 @@ namespace brenx {
 
 namespace {
 
+std::string_view text_of(const QByteArray& bytes)
+{
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+// The rules' refusals and the model's errors are the configuration's problems; anything else is a fault
+// of the program and passes on.
+template <typename Check> QString problem_of(const Check& check)
+{
+    try {
+        check();
+        return {};
+    } catch (const tunnel::RuleError& error) {
+        return QString::fromUtf8(error.what());
+    } catch (const vantrel::ValueError& error) {
+        return QString::fromUtf8(error.what());
+    } catch (const vantrel::KeyError& error) {
+        return QString::fromUtf8(error.what());
+    }
+}
+
 void write_validation_error(const std::exception& error)
 {
     diagnostic(QString::fromUtf8("Chyba při validaci konfiguračního souboru: ") + QString::fromUtf8(error.what()));
@@ -24,7 +45,7 @@ void write_validation_error(const std::exception& error)
 bool read_usable(vantrel::Vantrel& model, const QByteArray& bytes)
 {
     try {
-        model.read_data(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        model.read_data(text_of(bytes));
         return tunnel::is_usable(model);
     } catch (const vantrel::ValueError& error) {
         write_validation_error(error);
@@ -40,6 +61,18 @@ Refusal not_valid()
 }
 
 } // namespace
+
+// The client's check comes first: where it refuses a file, its words name the setting the client
+// stumbles on.
+QString configuration_problem(const QByteArray& bytes)
+{
+    return problem_of([&bytes] {
+        vantrel::Vantrel model("configuration");
+        model.read_data(text_of(bytes));
+        require_client_accepts(model, text_of(bytes));
+        tunnel::require_usable(model);
+    });
+}
 
 bool is_usable_configuration(const QString& config_path, const QByteArray& bytes)
 {
@@ -68,7 +101,8 @@ StartCheck check_before_start(const QString& config_name)
         return check;
     }
     // The refusal the client would give after the stop, given before it in the same words.
-    if (const QString problem = configuration_problem(model, file.bytes); !problem.isEmpty()) {
+    if (const QString problem = problem_of([&] { require_client_accepts(model, text_of(file.bytes)); });
+        !problem.isEmpty()) {
         check.refusal = Refusal{texts::CHYBA_TITLE, texts::CLIENT_FAILURE + problem};
         return check;
     }

@@ -17,6 +17,10 @@ namespace brenx {
 // bytes read from `config_path`; why the model refused them goes to the diagnostics.
 bool is_usable_configuration(const QString& config_path, const QByteArray& bytes);
 
+// Why the bytes cannot start a tunnel on this platform, in a few words that never quote a value; empty
+// when they can. Used before a download or an import replaces a stored configuration.
+QString configuration_problem(const QByteArray& bytes);
+
 // What the user is told when a start is refused.
 struct Refusal {
     QString title;

@@ -1,11 +1,10 @@
 #pragma once
 
-// Whether a configuration can start a tunnel on this platform: read through the model, the validity rule,
-// and on Linux the tunnel helper's allow-list too, which the helper applies again (Windows' client takes
-// the settings it knows itself, and refuses what its own reading cannot read).
+// What this platform's client refuses in a configuration beyond the program's validity rule: on Linux the
+// tunnel helper's allow-list, which the helper applies again as root; on Windows what the client's own
+// reading of the file refuses (it takes the settings it knows itself).
 
-#include <QByteArray>
-#include <QString>
+#include <string_view>
 
 namespace vantrel {
 class Vantrel;
@@ -13,11 +12,8 @@ class Vantrel;
 
 namespace brenx {
 
-// Why the bytes cannot start a tunnel, in a few words that never quote a value; empty when they can. Used
-// before a download or an import replaces a stored configuration.
-QString configuration_problem(const QByteArray& bytes);
-
-// The same for bytes the model has read into `parsed` already and found usable: a start parses its file once.
-QString configuration_problem(vantrel::Vantrel& parsed, const QByteArray& bytes);
+// Throws tunnel::RuleError, or the model's own errors, naming the setting and its line and never a value,
+// where the client would refuse `bytes`, which the model has read into `parsed`.
+void require_client_accepts(vantrel::Vantrel& parsed, std::string_view bytes);
 
 } // namespace brenx

@@ -1,6 +1,7 @@
 #include "brenx/busy_tunnel_client.h"
 #include "brenx/core/command_line.h"
 #include "brenx/core/data_folder.h"
+#include "brenx/core/diagnostics.h"
 #include "brenx/core/texts.h"
 #include "brenx/high_dpi.h"
 #include "brenx/main_window.h"
@@ -56,7 +57,7 @@ int main(int argc, char** argv)
     if (!instance.claim()) {
         return 0; // the running copy shows its window
     }
-    const auto system_signals = brenx::watch_system_signals();
+    const auto system_signals = brenx::watch_system_signals(brenx::diagnostic);
     brenx::BusyTunnelClient client(brenx::make_tunnel_client());
     brenx::MainWindow window(client);
     window.end_program_on_close();

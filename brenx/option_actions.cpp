@@ -1,5 +1,6 @@
 #include "brenx/option_actions.h"
 
+#include "brenx/core/data_folder.h"
 #include "brenx/core/settings.h"
 #include "brenx/core/texts.h"
 #include "brenx/message_box.h"
@@ -36,7 +37,7 @@ QList<QAction*> OptionActions::actions()
 void OptionActions::refresh()
 {
     const Settings settings = load_settings();
-    start_at_login_.setChecked(starts_at_login());
+    start_at_login_.setChecked(starts_at_login(home_folder()));
     reconnect_.setChecked(settings.reconnect_last_tunnel);
     notifications_.setChecked(settings.notifications);
 }
@@ -60,7 +61,7 @@ void OptionActions::save(const std::function<void(Settings&)>& change)
 
 void OptionActions::set_start_at_login(bool on)
 {
-    if (const CommandResult changed = brenx::set_start_at_login(on); !changed.ok) {
+    if (const CommandResult changed = brenx::set_start_at_login(on, home_folder()); !changed.ok) {
         report_failure(changed.description);
     }
 }

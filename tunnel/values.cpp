@@ -84,6 +84,22 @@ bool is_key(std::string_view text)
     return has_key_shape(text) && LAST_CHARACTERS.find(text[42]) != std::string_view::npos;
 }
 
+std::string without_keys(std::string_view text)
+{
+    constexpr std::size_t KEY_LENGTH = 44;
+    std::string result;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (is_key(text.substr(at, KEY_LENGTH))) {
+            result += "(key hidden)";
+            at += KEY_LENGTH;
+        } else {
+            result += text[at++];
+        }
+    }
+    return result;
+}
+
 bool is_ipv4_address(std::string_view text)
 {
     for (int part = 0; part < 4; ++part) {

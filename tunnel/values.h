@@ -4,6 +4,7 @@
 // kind and nothing around it, so no blank, "*", "/", "$(" or path can pass inside a value.
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace brenx::tunnel {
@@ -15,6 +16,10 @@ bool has_key_shape(std::string_view text);
 // A WireGuard key: 32 bytes in base64 as an encoder writes them, the unused low bits of the last
 // character 0, so that one key has one text.
 bool is_key(std::string_view text);
+
+// The text with every key in it replaced by "(key hidden)": a client's or the helper's output may quote a
+// configuration line, and such text ends up in a message box or the log.
+std::string without_keys(std::string_view text);
 
 bool is_ipv4_address(std::string_view text);
 bool is_ipv6_address(std::string_view text); // without a zone

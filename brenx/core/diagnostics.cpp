@@ -1,7 +1,7 @@
 #include "brenx/core/diagnostics.h"
 
 #include "brenx/core/data_folder.h"
-#include "brenx/core/hidden_keys.h"
+#include "tunnel/values.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -53,7 +53,7 @@ void append_to_log(const QString& line)
 
 void diagnostic(const QString& text)
 {
-    const QString line = without_keys(one_line(text));
+    const QString line = QString::fromStdString(tunnel::without_keys(one_line(text).toStdString()));
     append_to_log(line);
     if (sink()) {
         sink()(line);

@@ -1,4 +1,4 @@
-#include "brenx/platform/client_folder.h"
+#include "brenx/platform/client_folder_windows.h"
 
 #include "brenx/platform/win32/folders.h"
 

@@ -6,6 +6,8 @@
 
 #include "brenx/platform/command_result.h"
 
+#include <QString>
+
 namespace brenx {
 
 // The argument of a start at login: the program waits for a system tray and lives there, showing its
@@ -13,10 +15,11 @@ namespace brenx {
 inline constexpr const char* MINIMIZED_ARGUMENT = "--minimized";
 
 // Whether the login entry exists and is enabled, read from the system each time: another tool may have
-// removed or disabled it meanwhile.
-bool starts_at_login();
+// removed or disabled it meanwhile. `home` is the user's home folder, below which Linux keeps the entry
+// when $XDG_CONFIG_HOME names no folder.
+bool starts_at_login(const QString& home);
 
 // Writes and enables the login entry for this program, or removes it.
-CommandResult set_start_at_login(bool on);
+CommandResult set_start_at_login(bool on, const QString& home);
 
 } // namespace brenx

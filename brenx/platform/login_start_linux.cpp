@@ -1,6 +1,5 @@
 #include "brenx/platform/login_start.h"
 
-#include "brenx/core/data_folder.h"
 #include "brenx/platform/desktop_entry_linux.h"
 #include "brenx/product.h"
 
@@ -19,23 +18,23 @@ namespace {
 constexpr qint64 MAX_ENTRY_SIZE = 64 * 1024;
 
 // $XDG_CONFIG_HOME, which only counts as an absolute path; ~/.config otherwise.
-QString config_folder()
+QString config_folder(const QString& home)
 {
     const QString configured = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (!configured.isEmpty() && QDir::isAbsolutePath(configured)) {
         return configured;
     }
-    return home_folder() + "/.config";
+    return home + "/.config";
 }
 
-QString autostart_folder()
+QString autostart_folder(const QString& home)
 {
-    return config_folder() + "/autostart";
+    return config_folder(home) + "/autostart";
 }
 
-QString entry_path()
+QString entry_path(const QString& home)
 {
-    return autostart_folder() + '/' + QString::fromUtf8(product::APP_ID) + ".desktop";
+    return autostart_folder(home) + '/' + QString::fromUtf8(product::APP_ID) + ".desktop";
 }
 
 // The application icon's theme name when the icon is installed where desktops look for it.
@@ -47,45 +46,47 @@ QString installed_icon()
     return installed ? name : QString();
 }
 
-CommandResult write_entry()
+CommandResult write_entry(const QString& home)
 {
-    if (!QDir().mkpath(autostart_folder())) {
-        return CommandResult::failure("The folder " + autostart_folder() + " could not be made.");
+    if (!QDir().mkpath(autostart_folder(home))) {
+        return CommandResult::failure("The folder " + autostart_folder(home) + " could not be made.");
     }
-    QSaveFile file(entry_path());
+    QSaveFile file(entry_path(home));
     if (file.open(QIODevice::WriteOnly)) {
         file.write(autostart_entry(QCoreApplication::applicationFilePath(), installed_icon()));
         if (file.commit()) {
             return CommandResult::success();
         }
     }
-    return CommandResult::failure("The autostart entry " + entry_path() + " could not be written: " + file.errorString());
+    return CommandResult::failure("The autostart entry " + entry_path(home) + " could not be written: "
+                                  + file.errorString());
 }
 
-CommandResult remove_entry()
+CommandResult remove_entry(const QString& home)
 {
-    QFile file(entry_path());
+    QFile file(entry_path(home));
     if (file.exists() && !file.remove()) {
-        return CommandResult::failure("The autostart entry " + entry_path() + " could not be removed: " + file.errorString());
+        return CommandResult::failure("The autostart entry " + entry_path(home) + " could not be removed: "
+                                      + file.errorString());
     }
     return CommandResult::success();
 }
 
 } // namespace
 
-bool starts_at_login()
+bool starts_at_login(const QString& home)
 {
     // Only a regular file: opening a pipe put there would wait for a writer.
-    QFile file(entry_path());
+    QFile file(entry_path(home));
     if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly) || file.size() > MAX_ENTRY_SIZE) {
         return false;
     }
     return autostart_enabled(file.read(MAX_ENTRY_SIZE));
 }
 
-CommandResult set_start_at_login(bool on)
+CommandResult set_start_at_login(bool on, const QString& home)
 {
-    return on ? write_entry() : remove_entry();
+    return on ? write_entry(home) : remove_entry(home);
 }
 
 } // namespace brenx

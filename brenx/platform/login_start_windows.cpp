@@ -1,6 +1,6 @@
 #include "brenx/platform/login_start.h"
 
-#include "brenx/core/logon_task.h"
+#include "brenx/platform/logon_task_windows.h"
 #include "brenx/platform/win32/process.h"
 #include "brenx/platform/win32/scheduled_tasks.h"
 
@@ -32,13 +32,14 @@ CommandResult register_logon_task(const std::wstring& user)
 
 } // namespace
 
-bool starts_at_login()
+// Windows keeps the task in its Task Scheduler, whatever the home folder.
+bool starts_at_login(const QString& /*home*/)
 {
     const std::wstring user = win32::current_user_sid();
     return !user.empty() && win32::task_enabled(TASK_FOLDER, user);
 }
 
-CommandResult set_start_at_login(bool on)
+CommandResult set_start_at_login(bool on, const QString& /*home*/)
 {
     const std::wstring user = win32::current_user_sid();
     if (user.empty()) {

@@ -8,6 +8,9 @@
 
 #include <QObject>
 
+#include <QString>
+
+#include <functional>
 #include <memory>
 
 namespace brenx {
@@ -24,7 +27,7 @@ Q_SIGNALS:
 };
 
 // Takes over the process's handling of those signals for the returned object's life. Made once, after
-// the application object.
-std::unique_ptr<SystemSignals> watch_system_signals();
+// the application object. Why the signals cannot be watched, when they cannot, goes to `report`.
+std::unique_ptr<SystemSignals> watch_system_signals(const std::function<void(const QString&)>& report);
 
 } // namespace brenx

@@ -3,7 +3,6 @@
 
 #include "brenx/platform/system_signals.h"
 
-#include "brenx/core/diagnostics.h"
 
 #include <QSocketNotifier>
 
@@ -32,7 +31,7 @@ void on_end_signal(int number)
 
 class PosixSystemSignals final : public SystemSignals {
 public:
-    PosixSystemSignals()
+    explicit PosixSystemSignals(const std::function<void(const QString&)>& report)
     {
         struct sigaction ignore {};
         ignore.sa_handler = SIG_IGN;
@@ -40,7 +39,7 @@ public:
         ::sigaction(SIGXFSZ, &ignore, &previous_file_size_);
         int pair[2];
         if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, pair) != 0) {
-            diagnostic(QString("Signals to end the program cannot be watched: ") + std::strerror(errno));
+            report(QString("Signals to end the program cannot be watched: ") + std::strerror(errno));
             return;
         }
         reader_ = pair[0];
@@ -91,9 +90,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<SystemSignals> watch_system_signals()
+std::unique_ptr<SystemSignals> watch_system_signals(const std::function<void(const QString&)>& report)
 {
-    return std::make_unique<PosixSystemSignals>();
+    return std::make_unique<PosixSystemSignals>(report);
 }
 
 } // namespace brenx

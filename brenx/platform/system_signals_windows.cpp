@@ -5,7 +5,7 @@
 
 namespace brenx {
 
-std::unique_ptr<SystemSignals> watch_system_signals()
+std::unique_ptr<SystemSignals> watch_system_signals(const std::function<void(const QString&)>& /*report*/)
 {
     return std::make_unique<SystemSignals>();
 }

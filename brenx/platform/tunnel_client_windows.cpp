@@ -2,8 +2,8 @@
 // tunnel as a Windows service, wg.exe reads a running tunnel's state. The client's commands return before
 // a tunnel is up or gone, so what they promise is read afterwards from the service manager.
 
-#include "brenx/platform/client_folder.h"
-#include "brenx/platform/process.h"
+#include "brenx/platform/client_folder_windows.h"
+#include "brenx/platform/process_windows.h"
 #include "brenx/platform/service_start_watch_windows.h"
 #include "brenx/platform/tunnel_client.h"
 #include "brenx/platform/wg_exe_watch_windows.h"

@@ -1,9 +1,9 @@
 #include "brenx/platform/tunnel_helper_linux.h"
 
-#include "brenx/core/hidden_keys.h"
 #include "brenx/product.h"
 #include "tunnel/helper_protocol.h"
 #include "tunnel/name.h"
+#include "tunnel/values.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -40,7 +40,7 @@ QString missing_piece(const QStringList& command)
 // One line: the helper and pkexec write a reason a line, but nothing is sure of a program's output.
 QString one_line(const QByteArray& output)
 {
-    return without_keys(QString::fromUtf8(output).simplified());
+    return QString::fromStdString(tunnel::without_keys(QString::fromUtf8(output).simplified().toStdString()));
 }
 
 bool is_agent_missing(int code, const QByteArray& errors)

@@ -1,3 +1,4 @@
+#include "brenx/core/data_folder.h"
 #include "brenx/platform/desktop_entry_linux.h"
 #include "brenx/platform/login_start.h"
 #include "brenx/product.h"
@@ -119,7 +120,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        set_start_at_login(false);
+        set_start_at_login(false, home_folder());
         qunsetenv("XDG_CONFIG_HOME");
         home.reset();
     }
@@ -150,10 +151,10 @@ private Q_SLOTS:
 
     void turningOnWritesTheWholeEntry()
     {
-        QVERIFY(!starts_at_login());
-        const CommandResult result = set_start_at_login(true);
+        QVERIFY(!starts_at_login(home_folder()));
+        const CommandResult result = set_start_at_login(true, home_folder());
         QVERIFY2(result.ok, qPrintable(result.description));
-        QVERIFY(starts_at_login());
+        QVERIFY(starts_at_login(home_folder()));
         const QByteArray entry = read_entry();
         QCOMPARE(raw_value(entry, "Type"), "Application");
         QCOMPARE(raw_value(entry, "Name"), "BRENX");
@@ -182,7 +183,7 @@ private Q_SLOTS:
         }
         qputenv("XDG_DATA_HOME", data.path().toUtf8());
         qputenv("XDG_DATA_DIRS", data.path().toUtf8());
-        const bool written = set_start_at_login(true).ok;
+        const bool written = set_start_at_login(true, home_folder()).ok;
         qunsetenv("XDG_DATA_HOME");
         qunsetenv("XDG_DATA_DIRS");
         QVERIFY(written);
@@ -208,31 +209,31 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, from);
         QFETCH(QByteArray, to);
-        QVERIFY(set_start_at_login(true).ok);
+        QVERIFY(set_start_at_login(true, home_folder()).ok);
         QByteArray entry = read_entry();
         QVERIFY(entry.contains(from));
         write_entry(entry.replace(from, to));
-        QVERIFY(!starts_at_login());
+        QVERIFY(!starts_at_login(home_folder()));
 
-        QVERIFY(set_start_at_login(true).ok);
-        QVERIFY(starts_at_login());
+        QVERIFY(set_start_at_login(true, home_folder()).ok);
+        QVERIFY(starts_at_login(home_folder()));
         QVERIFY(!read_entry().contains(to));
     }
 
     void keysOfOtherGroupsDoNotCount()
     {
-        QVERIFY(set_start_at_login(true).ok);
+        QVERIFY(set_start_at_login(true, home_folder()).ok);
         write_entry(read_entry() + "\n[Desktop Action other]\nName=Other\nHidden=true\n");
-        QVERIFY(starts_at_login());
+        QVERIFY(starts_at_login(home_folder()));
     }
 
     void turningOffRemovesTheEntry()
     {
-        QVERIFY(set_start_at_login(true).ok);
-        QVERIFY(set_start_at_login(false).ok);
+        QVERIFY(set_start_at_login(true, home_folder()).ok);
+        QVERIFY(set_start_at_login(false, home_folder()).ok);
         QVERIFY(!QFile::exists(entry_path(config.path())));
-        QVERIFY(!starts_at_login());
-        QVERIFY(set_start_at_login(false).ok);
+        QVERIFY(!starts_at_login(home_folder()));
+        QVERIFY(set_start_at_login(false, home_folder()).ok);
     }
 
     void theConfigurationFolderIsXdgConfigHomeWhenAbsolute_data()
@@ -255,10 +256,10 @@ private Q_SLOTS:
             qputenv("XDG_CONFIG_HOME", xdg_config_home);
         }
         const QString folder = in_home ? home->path() + "/.config" : config.path();
-        QVERIFY(set_start_at_login(true).ok);
+        QVERIFY(set_start_at_login(true, home_folder()).ok);
         QVERIFY(QFile::exists(entry_path(folder)));
-        QVERIFY(starts_at_login());
-        QVERIFY(set_start_at_login(false).ok);
+        QVERIFY(starts_at_login(home_folder()));
+        QVERIFY(set_start_at_login(false, home_folder()).ok);
         QVERIFY(!QFile::exists(entry_path(folder)));
         QVERIFY(!QFile::exists("relative"));
     }

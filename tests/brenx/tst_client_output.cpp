@@ -1,4 +1,4 @@
-#include "brenx/platform/process.h"
+#include "brenx/platform/process_windows.h"
 
 #include <QTest>
 

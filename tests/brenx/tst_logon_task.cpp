@@ -1,4 +1,4 @@
-#include "brenx/core/logon_task.h"
+#include "brenx/platform/logon_task_windows.h"
 #include "brenx/platform/login_start.h"
 
 #include <QMap>

@@ -1,5 +1,6 @@
 // The options in both menus: each entry shows the state as it stands when a menu opens and changes it.
 
+#include "brenx/core/data_folder.h"
 #include "brenx/core/settings.h"
 #include "brenx/main_window.h"
 #include "brenx/message_box.h"
@@ -41,7 +42,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        set_start_at_login(false);
+        set_start_at_login(false, home_folder());
         qunsetenv("XDG_CONFIG_HOME");
         tear_down();
     }
@@ -83,7 +84,7 @@ private Q_SLOTS:
         action_named(window.options->actions(), "notifications_action")->trigger();
         QCOMPARE(load_settings(), (Settings{true, false, {}}));
         action_named(window.options->actions(), "start_at_login_action")->trigger();
-        QVERIFY(starts_at_login());
+        QVERIFY(starts_at_login(home_folder()));
         QVERIFY(MessageBox::asked().isEmpty());
     }
 
@@ -94,7 +95,7 @@ private Q_SLOTS:
         QAction* reconnect = action_named(window.options->actions(), "reconnect_action");
         QAction* login = action_named(window.options->actions(), "start_at_login_action");
         QVERIFY(save_settings(Settings{true, true, {}}).ok);
-        QVERIFY(set_start_at_login(true).ok);
+        QVERIFY(set_start_at_login(true, home_folder()).ok);
         Tray tray(window, *window.conf_manager, window.tunnels(), *window.options);
         tray.fill_menu();
         QVERIFY(reconnect->isChecked());

@@ -1,5 +1,4 @@
 #include "brenx/core/data_folder.h"
-#include "brenx/core/hidden_keys.h"
 #include "brenx/platform/tunnel_client.h"
 #include "brenx/platform/tunnel_helper_linux.h"
 #include "brenx/core/tunnel_name.h"
@@ -117,14 +116,6 @@ private Q_SLOTS:
         QCOMPARE(::stat(QFile::encodeName(TMP_DIR()).constData(), &st), 0);
         QVERIFY(S_ISDIR(st.st_mode));
         QCOMPARE(st.st_mode & 07777, mode_t{0700});
-    }
-
-    void hidesKeysInClientOutput()
-    {
-        const QString key = "yAnz5TF+lXXJte14tji3zlMNq+hd2rYUIgJBgB3fBmk=";
-        QCOMPARE(without_keys("Line unrecognized: `PrivateKey=" + key + "'"),
-                 QString("Line unrecognized: `PrivateKey=(key hidden)'"));
-        QCOMPARE(without_keys("10.0.0.2/32"), QString("10.0.0.2/32"));
     }
 
     void helperGetsArgumentsAndInput()

@@ -1,6 +1,7 @@
 // The program's life as the system sees it: a second start of the program, the signals that ask it to
 // end, and a file size limit. Runs the built program as a second process where a second copy is needed.
 
+#include "brenx/core/diagnostics.h"
 #include "brenx/conf_manager.h"
 #include "brenx/main_window.h"
 #include "brenx/message_box.h"
@@ -106,7 +107,7 @@ private Q_SLOTS:
     // With SIGXFSZ ignored a write beyond the limit fails as a write, and the temporary file goes.
     void fileSizeLimitFailsAWriteInsteadOfEndingTheProgram()
     {
-        const auto watch = watch_system_signals();
+        const auto watch = watch_system_signals(diagnostic);
         rlimit saved{};
         ::getrlimit(RLIMIT_FSIZE, &saved);
         rlimit small = saved;
@@ -128,7 +129,7 @@ private Q_SLOTS:
     void sigtermStopsTheRunningTunnelWithoutAskingAndQuits()
     {
         MainWindow window(*client);
-        const auto watch = watch_system_signals();
+        const auto watch = watch_system_signals(diagnostic);
         connect(watch.get(), &SystemSignals::end_requested, &window, &MainWindow::end_without_question);
         window.show();
         test_support::switch_for(*window.conf_manager, "A.conf")->click();

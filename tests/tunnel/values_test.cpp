@@ -82,4 +82,17 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"endpoint", is_endpoint, "198.18.0.1:65536", false},
         ValueCase{"endpoint", is_endpoint, "$(id):1", false}));
 
+// Keys hidden wherever they stand in a client's output, and nothing else touched: a key-shaped text whose
+// last character carries bits a key cannot have is no key.
+TEST(WithoutKeys, HidesEveryKeyAndOnlyKeys)
+{
+    const std::string key = "yAnz5TF+lXXJte14tji3zlMNq+hd2rYUIgJBgB3fBmk=";
+    EXPECT_EQ(without_keys("Line unrecognized: `PrivateKey=" + key + "'"), "Line unrecognized: `PrivateKey=(key hidden)'");
+    EXPECT_EQ(without_keys(key + key), "(key hidden)(key hidden)");
+    EXPECT_EQ(without_keys("x" + key.substr(0, 43)), "x" + key.substr(0, 43));
+    const std::string not_a_key = key.substr(0, 42) + "n=";
+    EXPECT_EQ(without_keys(not_a_key), not_a_key);
+    EXPECT_EQ(without_keys("10.0.0.2/32"), "10.0.0.2/32");
+}
+
 } // namespace

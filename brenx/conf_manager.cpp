@@ -132,7 +132,7 @@ void ConfManager::initUI()
     bottom->addStretch();
     layout->addLayout(bottom);
 
-    auto* version = new QLabel("BRENX v " + QString::fromUtf8(product::VERSION), this);
+    auto* version = new QLabel(QString::fromUtf8(product::NAME) + " v " + QString::fromUtf8(product::VERSION), this);
     version->setAlignment(Qt::AlignCenter);
     version->setStyleSheet("color: white; font-size: 10px; ");
     layout->addWidget(version);

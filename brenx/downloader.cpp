@@ -108,7 +108,7 @@ void Downloader::download_file()
         return;
     }
     const QUrl address(url_text + DOWNLOAD_SUFFIX, QUrl::StrictMode);
-    const QString target = TMP_DIR() + name + ".conf";
+    const QString target = TMP_DIR() + config_name_of(name);
     const bool replace = is_taken(target);
     if (replace && !may_replace()) {
         return;

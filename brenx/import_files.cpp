@@ -44,7 +44,7 @@ QString import_one(QWidget* parent, const QString& path, const QString& switched
     if (!name) {
         return {};
     }
-    const QString config_name = *name + ".conf";
+    const QString config_name = config_name_of(*name);
     // Case aside: on Windows Home.conf is the file home.conf.
     if (config_name.compare(switched_on, Qt::CaseInsensitive) == 0) {
         return texts::import_runs(*name);

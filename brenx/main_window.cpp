@@ -40,7 +40,7 @@ MainWindow::MainWindow(TunnelClient& client, QWidget* parent)
 
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
-    setWindowTitle("BRENX v" + QString::fromUtf8(product::VERSION));
+    setWindowTitle(QString::fromUtf8(product::NAME) + " v" + QString::fromUtf8(product::VERSION));
 
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);

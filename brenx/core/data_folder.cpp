@@ -43,7 +43,7 @@ std::optional<QString> file_name_of(const std::filesystem::path& entry)
         return name;
     }
     static QSet<QByteArray> reported;
-    if (utf8.endsWith(".conf") && !reported.contains(utf8)) {
+    if (utf8.endsWith(CONFIG_EXTENSION) && !reported.contains(utf8)) {
         reported.insert(utf8);
         diagnostic("Skipped " + name + " in the data folder: its name is not valid UTF-8");
     }
@@ -75,7 +75,12 @@ CommandResult ensure_data_folder()
 
 bool is_config_name(const QString& file_name)
 {
-    return file_name.endsWith(".conf", Qt::CaseSensitive);
+    return file_name.endsWith(QLatin1String(CONFIG_EXTENSION), Qt::CaseSensitive);
+}
+
+QString config_name_of(const QString& tunnel_name)
+{
+    return tunnel_name + QLatin1String(CONFIG_EXTENSION);
 }
 
 QString base_name(const QString& file_name)

@@ -21,8 +21,11 @@ QString home_folder();
 // Creates the data folder owner-only when it is missing. A failure's description is the system's reason.
 CommandResult ensure_data_folder();
 
-// A configuration file's name ends with ".conf", exactly (upper-case endings do not count).
+// A configuration file's name ends with this, exactly (upper-case endings do not count).
+inline constexpr const char* CONFIG_EXTENSION = ".conf";
 bool is_config_name(const QString& file_name);
+// The configuration file name of a tunnel's name.
+QString config_name_of(const QString& tunnel_name);
 
 // The tunnel's name: the file name without its last extension (home.conf gives home).
 QString base_name(const QString& file_name);

@@ -20,7 +20,7 @@ QStringList config_paths(const QStringList& tunnel_names)
 {
     QStringList paths;
     for (const QString& name : tunnel_names) {
-        paths.append(TMP_DIR() + name + ".conf");
+        paths.append(TMP_DIR() + config_name_of(name));
     }
     return paths;
 }

@@ -2,6 +2,7 @@
 
 #include "brenx/core/data_folder.h"
 #include "brenx/core/diagnostics.h"
+#include "brenx/product.h"
 
 #include <QCryptographicHash>
 #include <QLocalSocket>
@@ -53,7 +54,7 @@ bool SingleInstance::claim()
     if (lock_.error() != QLockFile::LockFailedError) {
         // Without a lock file (a data folder that cannot be written) one copy cannot be made sure of;
         // running anyway is better than not at all.
-        diagnostic("Cannot make the lock file " + lock_path() + ": another copy of BRENX would not be noticed");
+        diagnostic("Cannot make the lock file " + lock_path() + ": another copy of " + QString::fromUtf8(product::NAME) + " would not be noticed");
         return true;
     }
     ask_running_copy();
@@ -69,7 +70,7 @@ void SingleInstance::listen()
     // This copy holds the lock, so a server of that name was left by a copy that has gone.
     QLocalServer::removeServer(server_name());
     if (!server_.listen(server_name())) {
-        diagnostic("Later starts of BRENX cannot reach this one: " + server_.errorString());
+        diagnostic("Later starts of " + QString::fromUtf8(product::NAME) + " cannot reach this one: " + server_.errorString());
     }
 }
 
@@ -88,7 +89,7 @@ void SingleInstance::ask_running_copy()
         }
         QThread::msleep(100);
     }
-    diagnostic("BRENX already runs, but its window could not be asked to show itself");
+    diagnostic(QString::fromUtf8(product::NAME) + " already runs, but its window could not be asked to show itself");
 }
 
 } // namespace brenx

@@ -4,6 +4,9 @@
 // language with the message it extends: Czech after a Czech headline, English after an English one.
 // Where a text quotes a system's or a client's description, that description stays as it was given.
 
+#include "brenx/core/typed_name.h"
+#include "brenx/product.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -57,7 +60,8 @@ inline QString import_not_a_configuration(const QString& problem)
 }
 inline QString import_name_question(const QString& file_name)
 {
-    return "The tunnel's name for " + file_name + " (1 to 12 letters A-Z or digits; not a device name such as CON):";
+    return "The tunnel's name for " + file_name + " (1 to " + QString::number(MAX_TYPED_NAME_LENGTH)
+           + " letters A-Z or digits; not a device name such as CON):";
 }
 inline QString import_replace_question(const QString& config_name, const QString& file_name)
 {
@@ -78,10 +82,10 @@ inline QString delete_tunnel(const QString& tunnel)
     return "Delete " + tunnel;
 }
 inline const QString OPEN_WEBSITE = QStringLiteral("Double-click to open the website");
-inline const QString TRAY_IDLE = QStringLiteral("BRENX: no tunnel runs");
+inline const QString TRAY_IDLE = QString::fromUtf8(product::NAME) + ": no tunnel runs";
 inline QString tray_running(const QString& tunnel, const QString& status)
 {
-    return "BRENX: " + tunnel + (status.isEmpty() ? QString() : ", " + status);
+    return QString::fromUtf8(product::NAME) + ": " + tunnel + (status.isEmpty() ? QString() : ", " + status);
 }
 
 // The options in the title bar's context menu and the tray's menu.
@@ -92,7 +96,7 @@ inline const QString OPTIONS_NOT_SAVED = QStringLiteral("The option could not be
 
 // Notices outside the window, and the line a row keeps after its tunnel stopped by itself. A notice
 // names the tunnel and never a configuration's contents.
-inline const QString NOTICE_TITLE = QStringLiteral("BRENX");
+inline const QString NOTICE_TITLE = QString::fromUtf8(product::NAME);
 inline QString server_silent_notice(const QString& tunnel)
 {
     return tunnel + ": the server does not answer";
@@ -121,10 +125,10 @@ inline QString notice_not_shown(const QString& body, const QString& reason)
 // The program's start and the session's end.
 inline QString no_data_folder(const QString& folder, const QString& reason)
 {
-    return "BRENX cannot create its data folder " + folder + ": " + reason;
+    return QString::fromUtf8(product::NAME) + " cannot create its data folder " + folder + ": " + reason;
 }
 inline const QString NO_ADMINISTRATOR_RIGHTS =
-    QStringLiteral("BRENX needs administrator rights to switch tunnels, and it was started again without them.");
+    QString::fromUtf8(product::NAME) + " needs administrator rights to switch tunnels, and it was started again without them.";
 inline const QString STOPPING_AT_SESSION_END = QStringLiteral("Stopping the VPN tunnel");
 
 } // namespace brenx::texts

@@ -3,14 +3,16 @@
 #include "brenx/core/transliterate.h"
 #include "brenx/core/tunnel_name.h"
 
-#include <QRegularExpression>
+#include <algorithm>
 
 namespace brenx {
 
 bool is_valid_typed_name(const QString& name)
 {
-    static const QRegularExpression pattern("^[A-Za-z0-9]{1,12}$");
-    return pattern.match(name).hasMatch() && is_valid_tunnel_name(name);
+    const bool letters_and_digits = std::all_of(name.begin(), name.end(), [](QChar c) {
+        return c.unicode() < 128 && c.isLetterOrNumber();
+    });
+    return !name.isEmpty() && name.size() <= MAX_TYPED_NAME_LENGTH && letters_and_digits && is_valid_tunnel_name(name);
 }
 
 QString proposed_typed_name(const QString& text)

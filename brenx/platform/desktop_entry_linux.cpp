@@ -1,6 +1,7 @@
 #include "brenx/platform/desktop_entry_linux.h"
 
 #include "brenx/platform/login_start.h"
+#include "brenx/product.h"
 
 #include <QHash>
 
@@ -94,7 +95,7 @@ QByteArray autostart_entry(const QString& program, const QString& icon)
 {
     QString text = "[Desktop Entry]\n"
                    "Type=Application\n"
-                   "Name=BRENX\n"
+                   "Name=" + string_value(QString::fromUtf8(product::NAME)) + "\n"
                    "Exec=" + exec_argument(program) + " " + MINIMIZED_ARGUMENT + "\n"
                    "TryExec=" + string_value(program) + "\n";
     if (!icon.isEmpty()) {

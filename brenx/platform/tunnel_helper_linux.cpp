@@ -28,11 +28,11 @@ QString missing_piece(const QStringList& command)
         return "pkexec is not installed: install the package pkexec (polkit)";
     }
     if (command.contains(helper) && !QFileInfo(helper).isExecutable()) {
-        return "the tunnel helper " + helper + " is not installed: install BRENX (scripts/run.sh does)";
+        return "the tunnel helper " + helper + " is not installed: install " + QString::fromUtf8(product::NAME) + " (scripts/run.sh does)";
     }
     const QString policy = QString::fromUtf8(product::POLKIT_POLICY_PATH);
     if (command.first() == PKEXEC && !QFileInfo::exists(policy)) {
-        return "the polkit policy " + policy + " is not installed: install BRENX (scripts/run.sh does)";
+        return "the polkit policy " + policy + " is not installed: install " + QString::fromUtf8(product::NAME) + " (scripts/run.sh does)";
     }
     return {};
 }

@@ -36,13 +36,26 @@ NetworkView read_network_view()
 }
 
 // The rebuilt configurations of other users' tunnels in this network namespace.
+// Another user's running configuration as the helper rebuilt it. One that no longer reads (changed under
+// the helper's hands) refuses the start rather than passing unchecked.
+tunnel::CheckedConfiguration stored_configuration(const StateFolder& state, const std::string& name)
+{
+    try {
+        return tunnel::check_configuration(state.configuration(name));
+    } catch (const tunnel::RuleError&) {
+    } catch (const vantrel::ValueError&) {
+    } catch (const vantrel::KeyError&) {
+    }
+    throw Failure(status::system_error, "the stored configuration of the running tunnel " + name + " cannot be read");
+}
+
 std::vector<tunnel::CheckedConfiguration> others_configurations(const StateFolder& state,
                                                                 const std::vector<Tunnel>& live, uid_t caller)
 {
     std::vector<tunnel::CheckedConfiguration> others;
     for (const Tunnel& tunnel : live) {
         if (tunnel.here && tunnel.owner.uid != caller) {
-            others.push_back(tunnel::check_configuration(state.configuration(tunnel.name)));
+            others.push_back(stored_configuration(state, tunnel.name));
         }
     }
     return others;

@@ -83,6 +83,16 @@ void check_dns(const tunnel::CheckedConfiguration& configuration, uid_t caller)
 
 } // namespace
 
+std::string rendered_for_start(const tunnel::CheckedConfiguration& configuration)
+{
+    std::string text = tunnel::render(configuration);
+    if (text.size() > tunnel::MAX_CONFIGURATION_BYTES) {
+        throw Failure(tunnel::helper_exit::refused, "the configuration rebuilt from its settings is larger than "
+                                                        + std::to_string(tunnel::MAX_CONFIGURATION_BYTES) + " bytes");
+    }
+    return text;
+}
+
 void check_start_configuration(const tunnel::CheckedConfiguration& configuration, uid_t caller)
 {
     check_private_key(configuration);

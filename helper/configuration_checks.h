@@ -23,4 +23,8 @@ namespace brenx::helper {
 //   become every user's, and one outside would send every user's names elsewhere.
 void check_start_configuration(const tunnel::CheckedConfiguration& configuration, uid_t caller);
 
+// The file wg-quick is given. Refused (a Failure) when it is larger than a configuration may be: the
+// rebuilt file is read again, under the same limit, when another user's start is checked against it.
+std::string rendered_for_start(const tunnel::CheckedConfiguration& configuration);
+
 } // namespace brenx::helper

@@ -26,6 +26,16 @@ std::vector<Prefix> prefixes_of(const tunnel::CheckedConfiguration& configuratio
     return prefixes;
 }
 
+std::vector<Prefix> claimed_prefixes(const tunnel::CheckedConfiguration& configuration)
+{
+    std::vector<Prefix> claimed = prefixes_of(configuration, "AllowedIPs");
+    for (const Prefix& address : prefixes_of(configuration, "Address")) {
+        claimed.push_back(address);
+        claimed.push_back(host_of(address));
+    }
+    return claimed;
+}
+
 std::vector<Prefix> endpoint_hosts(const tunnel::CheckedConfiguration& configuration)
 {
     std::vector<Prefix> hosts;

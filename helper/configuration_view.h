@@ -17,6 +17,11 @@ std::vector<std::string> items_of(const tunnel::CheckedConfiguration& configurat
 // The items of `key` (Address or AllowedIPs) as prefixes.
 std::vector<Prefix> prefixes_of(const tunnel::CheckedConfiguration& configuration, std::string_view key);
 
+// What the tunnel would take: each Address and AllowedIPs prefix as written, and each Address's own host
+// too, which becomes a local address of the machine (the local table comes before every other) whatever
+// prefix is written beside it.
+std::vector<Prefix> claimed_prefixes(const tunnel::CheckedConfiguration& configuration);
+
 // The address of every peer's endpoint that is written as an address (after resolution, all are).
 std::vector<Prefix> endpoint_hosts(const tunnel::CheckedConfiguration& configuration);
 

@@ -9,10 +9,11 @@ namespace brenx::helper {
 
 namespace {
 
-// Whether a prefix of `routing`'s AllowedIPs holds an endpoint of `endpoints`.
+// Whether what `routing` takes (its AllowedIPs, and its Address prefixes and hosts, which become routes and
+// local addresses too) holds an endpoint of `endpoints`.
 bool routes_endpoint_of(const tunnel::CheckedConfiguration& routing, const tunnel::CheckedConfiguration& endpoints)
 {
-    const std::vector<Prefix> allowed = prefixes_of(routing, "AllowedIPs");
+    const std::vector<Prefix> allowed = claimed_prefixes(routing);
     const std::vector<Prefix> hosts = endpoint_hosts(endpoints);
     return std::any_of(allowed.begin(), allowed.end(), [&](const Prefix& prefix) {
         return std::any_of(hosts.begin(), hosts.end(), [&](const Prefix& host) { return contains(prefix, host); });
@@ -27,11 +28,11 @@ void check_endpoint_claims(const tunnel::CheckedConfiguration& configuration,
     for (const tunnel::CheckedConfiguration& other : others) {
         if (routes_endpoint_of(configuration, other)) {
             throw Failure(tunnel::helper_exit::refused,
-                          "an AllowedIPs prefix holds the endpoint of another user's running tunnel");
+                          "an Address or AllowedIPs prefix holds the endpoint of another user's running tunnel");
         }
         if (routes_endpoint_of(other, configuration)) {
             throw Failure(tunnel::helper_exit::refused,
-                          "an Endpoint lies inside the AllowedIPs of another user's running tunnel");
+                          "an Endpoint lies inside the Address or AllowedIPs of another user's running tunnel");
         }
     }
 }

@@ -149,7 +149,7 @@ void up(const std::string& name, uid_t caller)
         checked_configuration(helper::read_input(tunnel::MAX_CONFIGURATION_BYTES));
     helper::check_start_configuration(configuration, caller);
     helper::resolve_endpoints(configuration);
-    const std::string text = tunnel::render(configuration);
+    const std::string text = helper::rendered_for_start(configuration);
     const helper::Owner owner{caller, 0, helper::current_network_namespace()};
     const helper::StartLock start_lock;
     {

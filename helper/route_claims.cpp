@@ -84,19 +84,6 @@ std::vector<Route> routes_in_use(const NetworkView& network)
     return result;
 }
 
-// What the tunnel would take: each Address and AllowedIPs prefix as written, and each Address's own host
-// too, which becomes a local address of the machine (the local table comes before every other) whatever
-// prefix is written beside it.
-std::vector<Prefix> claimed_prefixes(const tunnel::CheckedConfiguration& configuration)
-{
-    std::vector<Prefix> claimed = prefixes_of(configuration, "AllowedIPs");
-    for (const Prefix& address : prefixes_of(configuration, "Address")) {
-        claimed.push_back(address);
-        claimed.push_back(host_of(address));
-    }
-    return claimed;
-}
-
 [[noreturn]] void refuse(const std::string& reason)
 {
     throw Failure(tunnel::helper_exit::refused, reason);

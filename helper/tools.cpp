@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -73,6 +74,9 @@ pid_t spawn(const char* program, const std::vector<std::string>& arguments, int 
         for (const int terminal_signal : {SIGPIPE, SIGINT, SIGQUIT, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU}) {
             ::signal(terminal_signal, SIG_DFL);
         }
+        // The tools and resolvconf's subscribers write files others read (a resolver's list for a DNS
+        // service that runs as its own user): the helper's own owner-only mask is not theirs.
+        ::umask(022);
         ::execve(program, argv.data(), envp);
         ::_exit(127);
     }

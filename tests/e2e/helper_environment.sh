@@ -18,7 +18,7 @@ RECORDER
         "$helper_path" up envtun <"$configuration" >"$work/envtun.log" 2>&1
 
     local expected wrong=""
-    expected=$(printf '%s\n' "umask 0077" "folder 0 700" "file 0 600" PATH=/usr/sbin:/usr/bin:/sbin:/bin LC_ALL=C \
+    expected=$(printf '%s\n' "umask 0022" "folder 0 700" "file 0 600" PATH=/usr/sbin:/usr/bin:/sbin:/bin LC_ALL=C \
         PWD=/ | sort)
     if [ ! -f "$record" ]; then
         wrong="wg-quick was not started: $(cat "$work/envtun.log")"

@@ -87,5 +87,21 @@ TEST(StartConfiguration, CapsThePrefixesOfAllSettings)
     EXPECT_EQ(check(MAX_PREFIXES), status::refused);
 }
 
+// The rebuilt file puts a blank after each comma: input within the limit can grow past it, and another
+// user's start reads the stored file again under that limit.
+TEST(StartConfiguration, RefusesARebuiltFileOverTheLimit)
+{
+    const auto rendered_status = [](std::size_t search_entries) {
+        std::string dns = "a";
+        for (std::size_t n = 1; n < search_entries; ++n) {
+            dns += ",a";
+        }
+        const tunnel::CheckedConfiguration checked = configuration("DNS = " + dns, "10.99.0.0/24");
+        return status_of([&] { rendered_for_start(checked); });
+    };
+    EXPECT_EQ(rendered_status(100), status::ok);
+    EXPECT_EQ(rendered_status(30000), status::refused); // 60,000 bytes in, 90,000 rebuilt
+}
+
 } // namespace
 } // namespace brenx::helper

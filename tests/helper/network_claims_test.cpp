@@ -104,6 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct EndpointCase {
     std::string name;
+    std::string interface_lines;
     std::string allowed_ips;
     std::string endpoint;
     int expected;
@@ -111,26 +112,35 @@ struct EndpointCase {
 
 class EndpointClaims : public testing::TestWithParam<EndpointCase> {};
 
-// Another user's tunnel to 203.0.113.7 routing 10.50.0.0/16, and one to [2001:db8::7] routing fd00:50::/32.
+// Other users' tunnels: to 203.0.113.7 routing 10.50.0.0/16, to [2001:db8::7] routing fd00:50::/32, and
+// to 203.0.113.9 with the address 10.60.0.1/24.
 TEST_P(EndpointClaims, KeepTunnelsOffEachOthersEndpoints)
 {
     const EndpointCase& c = GetParam();
     const std::vector<tunnel::CheckedConfiguration> others{configuration("", "10.50.0.0/16", "203.0.113.7:51820"),
-                                                          configuration("", "fd00:50::/32", "[2001:db8::7]:51820")};
-    const tunnel::CheckedConfiguration mine = configuration("", c.allowed_ips, c.endpoint);
+                                                          configuration("", "fd00:50::/32", "[2001:db8::7]:51820"),
+                                                          configuration("Address = 10.60.0.1/24", "10.70.0.0/16",
+                                                                        "203.0.113.9:51820")};
+    const tunnel::CheckedConfiguration mine = configuration(c.interface_lines, c.allowed_ips, c.endpoint);
     EXPECT_EQ(status_of([&] { check_endpoint_claims(mine, others); }), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EndpointClaims,
-    testing::Values(EndpointCase{"apart", "10.99.0.0/24", "203.0.113.7:51820", status::ok},
-                    EndpointCase{"prefix_holds_the_endpoint", "203.0.113.0/24", "198.51.100.1:51820", status::refused},
-                    EndpointCase{"host_route_to_the_endpoint", "203.0.113.7/32", "198.51.100.1:51820", status::refused},
-                    EndpointCase{"full_tunnel_holds_it", "0.0.0.0/0", "198.51.100.1:51820", status::refused},
-                    EndpointCase{"endpoint_inside_their_routes", "10.99.0.0/24", "10.50.3.4:51820", status::refused},
-                    EndpointCase{"ipv6_prefix_holds_the_endpoint", "2001:db8::/64", "198.51.100.1:51820",
+    testing::Values(EndpointCase{"apart", "", "10.99.0.0/24", "203.0.113.7:51820", status::ok},
+                    EndpointCase{"prefix_holds_the_endpoint", "", "203.0.113.0/24", "198.51.100.1:51820", status::refused},
+                    EndpointCase{"host_route_to_the_endpoint", "", "203.0.113.7/32", "198.51.100.1:51820", status::refused},
+                    EndpointCase{"full_tunnel_holds_it", "", "0.0.0.0/0", "198.51.100.1:51820", status::refused},
+                    EndpointCase{"endpoint_inside_their_routes", "", "10.99.0.0/24", "10.50.3.4:51820", status::refused},
+                    EndpointCase{"ipv6_prefix_holds_the_endpoint", "", "2001:db8::/64", "198.51.100.1:51820",
                                  status::refused},
-                    EndpointCase{"ipv6_endpoint_inside_their_routes", "10.99.0.0/24", "[fd00:50::9]:51820",
+                    EndpointCase{"ipv6_endpoint_inside_their_routes", "", "10.99.0.0/24", "[fd00:50::9]:51820",
+                                 status::refused},
+                    EndpointCase{"address_prefix_holds_the_endpoint", "Address = 203.0.113.200/24", "10.99.0.0/24",
+                                 "198.51.100.1:51820", status::refused},
+                    EndpointCase{"address_is_the_endpoint", "Address = 203.0.113.7/32", "10.99.0.0/24",
+                                 "198.51.100.1:51820", status::refused},
+                    EndpointCase{"endpoint_inside_their_address", "", "10.99.0.0/24", "10.60.0.5:51820",
                                  status::refused}),
     [](const testing::TestParamInfo<EndpointCase>& info) { return info.param.name; });
 

@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -87,12 +89,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WithoutKeys, HidesEveryKeyAndOnlyKeys)
 {
     const std::string key = "yAnz5TF+lXXJte14tji3zlMNq+hd2rYUIgJBgB3fBmk=";
-    EXPECT_EQ(without_keys("Line unrecognized: `PrivateKey=" + key + "'"), "Line unrecognized: `PrivateKey=(key hidden)'");
-    EXPECT_EQ(without_keys(key + key), "(key hidden)(key hidden)");
-    EXPECT_EQ(without_keys("x" + key.substr(0, 43)), "x" + key.substr(0, 43));
-    const std::string not_a_key = key.substr(0, 42) + "n=";
-    EXPECT_EQ(without_keys(not_a_key), not_a_key);
-    EXPECT_EQ(without_keys("10.0.0.2/32"), "10.0.0.2/32");
+    const std::string cut_short = key.substr(0, 43);
+    const std::string not_a_key = key.substr(0, 42).append("n=");
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {std::string("Line unrecognized: `PrivateKey=").append(key).append("'"),
+         "Line unrecognized: `PrivateKey=(key hidden)'"},
+        {std::string(key).append(key), "(key hidden)(key hidden)"},
+        {std::string("x").append(cut_short), std::string("x").append(cut_short)},
+        {not_a_key, not_a_key},
+        {"10.0.0.2/32", "10.0.0.2/32"},
+    };
+    for (const auto& [text, shown] : cases) {
+        EXPECT_EQ(without_keys(text), shown) << text;
+    }
 }
 
 } // namespace

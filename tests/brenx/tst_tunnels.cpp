@@ -199,30 +199,37 @@ private Q_SLOTS:
     }
 
     // The Windows client's service answers a while after install: meanwhile the tunnel is on and starting,
-    // and its status is watched only once it runs.
+    // and its status is watched only once it runs; a start that fails is no longer shown as starting.
     void startAnsweredLater_data()
     {
         QTest::addColumn<bool>("runs");
+        QTest::addColumn<bool>("left"); // whether the client still has the tunnel when the start is answered
         QTest::addColumn<QStringList>("commands");
-        QTest::newRow("runs") << true << QStringList{"install $DIR/A.conf"};
+        QTest::newRow("runs") << true << true << QStringList{"install $DIR/A.conf"};
         QTest::newRow("fails after install: undone")
-            << false << QStringList{"install $DIR/A.conf", "query A", "uninstall A"};
+            << false << true << QStringList{"install $DIR/A.conf", "query A", "uninstall A"};
+        QTest::newRow("fails after install, nothing left") << false << false << QStringList{"install $DIR/A.conf", "query A"};
     }
 
     void startAnsweredLater()
     {
         QFETCH(bool, runs);
+        QFETCH(bool, left);
         QFETCH(QStringList, commands);
         client->starts_pending = true;
         tunnels->start_tunnel("A.conf");
         QVERIFY(tunnels->is_on("A.conf"));
         QVERIFY(tunnels->running_status().is_starting());
         QVERIFY(client->watched.isEmpty());
-        client->services.insert("A");
+        if (left) {
+            client->services.insert("A");
+        }
         client->start_watch->answer(runs ? CommandResult::success() : CommandResult::failure("service stopped while starting"));
         QCOMPARE(client->commands, dir(commands));
         QCOMPARE(tunnels->is_on("A.conf"), runs);
         QCOMPARE(client->watched, runs ? QStringList{"A"} : QStringList{});
+        QVERIFY(!tunnels->running_status().is_starting());
+        QCOMPARE(tunnels->running_status().config_name(), runs ? QString("A.conf") : QString());
         QCOMPARE(texts(), runs ? QStringList{} : QStringList{"Nelze spustit VPN: service stopped while starting"});
         QCOMPARE(load_settings().last_tunnel, runs ? QString("A.conf") : QString());
     }

@@ -40,6 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"multicast", "Address = 224.0.0.251/32", "10.99.0.0/24", status::refused, status::refused},
         Case{"broadcast", "Address = 255.255.255.255/32", "10.99.0.0/24", status::refused, status::refused},
         Case{"loopback", "Address = 127.0.0.2/8", "10.99.0.0/24", status::refused, status::refused},
+        Case{"loopback_in_a_wider_prefix", "Address = 127.0.0.2/7", "10.99.0.0/24", status::refused, status::refused},
         Case{"link_local", "Address = 169.254.7.1/16", "10.99.0.0/24", status::refused, status::refused},
         Case{"unspecified", "Address = 0.0.0.0/32", "10.99.0.0/24", status::refused, status::refused},
         Case{"ipv6_loopback", "Address = ::1/128", "10.99.0.0/24", status::refused, status::refused},

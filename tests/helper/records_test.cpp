@@ -19,6 +19,8 @@ TEST(OwnerRecord, ReadsBackWhatItWrites)
 {
     const Owner owner{1000, 17, HERE};
     EXPECT_EQ(parse_owner(format_owner(owner)), owner);
+    const Owner start_under_way{1000, 0, HERE}; // no interface yet: a record unread would be removed
+    EXPECT_EQ(parse_owner(format_owner(start_under_way)), start_under_way);
 }
 
 class MalformedRecord : public testing::TestWithParam<std::string> {};

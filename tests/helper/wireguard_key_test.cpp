@@ -9,8 +9,9 @@ namespace {
 using test::PRIVATE_KEY;
 using test::PUBLIC_KEY;
 
-// The same key with the bits WireGuard clamps set otherwise: the form a file may hold.
-const std::string UNCLAMPED = "zwnz5TF+lXXJte14tji3zlMNq+hd2rYUIgJBgB3fBuk=";
+// The same key with every bit WireGuard clamps set otherwise (the low three bits of the first byte, the
+// top two of the last): the form a file may hold.
+const std::string UNCLAMPED = "zwnz5TF+lXXJte14tji3zlMNq+hd2rYUIgJBgB3fBqk=";
 const std::string ZERO_KEY = "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=";
 
 struct KeyPair {

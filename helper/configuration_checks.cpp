@@ -62,19 +62,20 @@ bool has_letter(const std::string& text)
     return std::any_of(text.begin(), text.end(), [](unsigned char c) { return std::isalpha(c) != 0; });
 }
 
-void check_dns(const tunnel::CheckedConfiguration& configuration, uid_t caller)
+void check_dns_search(const tunnel::CheckedConfiguration& configuration)
+{
+    for (const std::string& item : items_of(configuration, "DNS")) {
+        if (!tunnel::is_ip_address(item) && !has_letter(item)) {
+            refuse("a DNS search entry must be a host name with a letter");
+        }
+    }
+}
+
+void check_dns_servers(const tunnel::CheckedConfiguration& configuration)
 {
     const std::vector<Prefix> allowed = prefixes_of(configuration, "AllowedIPs");
-    for (const std::string& item : items_of(configuration, "DNS")) {
-        if (!tunnel::is_ip_address(item)) {
-            if (!has_letter(item)) {
-                refuse("a DNS search entry must be a host name with a letter");
-            }
-            continue;
-        }
-        const Prefix server = *parse_configured(item);
-        if (caller != 0 && std::none_of(allowed.begin(), allowed.end(),
-                                        [&](const Prefix& prefix) { return contains(prefix, server); })) {
+    for (const Prefix& server : dns_servers(configuration)) {
+        if (std::none_of(allowed.begin(), allowed.end(), [&](const Prefix& prefix) { return contains(prefix, server); })) {
             refuse("a DNS server lies outside the tunnel's AllowedIPs: the tunnel's DNS servers become every "
                    "user's");
         }
@@ -98,7 +99,10 @@ void check_start_configuration(const tunnel::CheckedConfiguration& configuration
     check_private_key(configuration);
     check_prefix_count(configuration);
     check_addresses(configuration);
-    check_dns(configuration, caller);
+    check_dns_search(configuration);
+    if (caller != 0) {
+        check_dns_servers(configuration);
+    }
 }
 
 } // namespace brenx::helper

@@ -20,7 +20,8 @@ namespace brenx::helper {
 // - a DNS search entry that is not a host name with a letter: wg-quick reads digits and dots as a
 //   server's address;
 // - for users other than root, a DNS server outside the tunnel's own AllowedIPs: the tunnel's servers
-//   become every user's, and one outside would send every user's names elsewhere.
+//   become every user's, and one outside would send every user's names elsewhere (an IPv4-mapped
+//   IPv6 server is taken as the IPv4 address it is reached at).
 void check_start_configuration(const tunnel::CheckedConfiguration& configuration, uid_t caller);
 
 // The file wg-quick is given. Refused (a Failure) when it is larger than a configuration may be: the

@@ -1,5 +1,7 @@
 #include "helper/configuration_view.h"
 
+#include "tunnel/values.h"
+
 namespace brenx::helper {
 
 std::vector<std::string> items_of(const tunnel::CheckedConfiguration& configuration, std::string_view key)
@@ -41,10 +43,21 @@ std::vector<Prefix> endpoint_hosts(const tunnel::CheckedConfiguration& configura
     std::vector<Prefix> hosts;
     for (const std::string& item : items_of(configuration, "Endpoint")) {
         if (const std::optional<Prefix> host = endpoint_host(item)) {
-            hosts.push_back(*host);
+            hosts.push_back(destination_of(*host));
         }
     }
     return hosts;
+}
+
+std::vector<Prefix> dns_servers(const tunnel::CheckedConfiguration& configuration)
+{
+    std::vector<Prefix> servers;
+    for (const std::string& item : items_of(configuration, "DNS")) {
+        if (tunnel::is_ip_address(item)) {
+            servers.push_back(destination_of(*parse_configured(item)));
+        }
+    }
+    return servers;
 }
 
 } // namespace brenx::helper

@@ -22,7 +22,11 @@ std::vector<Prefix> prefixes_of(const tunnel::CheckedConfiguration& configuratio
 // prefix is written beside it.
 std::vector<Prefix> claimed_prefixes(const tunnel::CheckedConfiguration& configuration);
 
-// The address of every peer's endpoint that is written as an address (after resolution, all are).
+// Where the packets to every peer's endpoint that is written as an address (after resolution, all are)
+// go: destination_of its host.
 std::vector<Prefix> endpoint_hosts(const tunnel::CheckedConfiguration& configuration);
+
+// Where the queries to each DNS server go (destination_of its address); search entries are left out.
+std::vector<Prefix> dns_servers(const tunnel::CheckedConfiguration& configuration);
 
 } // namespace brenx::helper

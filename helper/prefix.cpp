@@ -69,4 +69,15 @@ Prefix host_of(const Prefix& prefix)
     return host;
 }
 
+Prefix destination_of(const Prefix& host)
+{
+    static const Prefix IPV4_MAPPED = *parse_prefix("::ffff:0:0/96", AF_INET6);
+    if (host.length != 128 || !contains(IPV4_MAPPED, host)) {
+        return host;
+    }
+    Prefix ipv4{AF_INET, {}, 32};
+    std::copy(host.bytes.begin() + 12, host.bytes.end(), ipv4.bytes.begin());
+    return ipv4;
+}
+
 } // namespace brenx::helper

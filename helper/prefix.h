@@ -33,4 +33,8 @@ bool contains(const Prefix& outer, const Prefix& inner);
 // The prefix of its own address alone (/32 or /128).
 Prefix host_of(const Prefix& prefix);
 
+// Where packets to `host` go: an IPv4-mapped IPv6 address (::ffff:a.b.c.d) is reached over IPv4, whatever
+// the IPv6 routes say, so it stands for its IPv4 address; any other host is itself.
+Prefix destination_of(const Prefix& host);
+
 } // namespace brenx::helper

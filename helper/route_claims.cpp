@@ -108,6 +108,17 @@ void check_route_claims(const tunnel::CheckedConfiguration& configuration, const
             }
         }
     }
+    // The servers become every user's: their queries must go through the tunnel. A route of another
+    // interface holding one wins over the tunnel's wider AllowedIPs, and over a full tunnel, which gives
+    // way to every route but the default one.
+    for (const Prefix& server : dns_servers(configuration)) {
+        for (const Route& route : in_use) {
+            if (route.prefix.length > 0 && contains(route.prefix, server)) {
+                refuse("a DNS server of this configuration is reached through the network interface " + route.device
+                       + ", not through the tunnel: the tunnel's DNS servers become every user's");
+            }
+        }
+    }
 }
 
 } // namespace brenx::helper

@@ -5,7 +5,9 @@
 // not take an address that is already local, nor a prefix at least as specific as a route another
 // interface holds (with a prefix above 0, in a table a routing rule looks up), and may start nothing
 // while a full tunnel runs (a WireGuard interface routing a prefix shorter than /8: 0.0.0.0/1 with
-// 128.0.0.0/1 beats a default route, so short prefixes count as full tunnels too).
+// 128.0.0.0/1 beats a default route, so short prefixes count as full tunnels too). Nor may a DNS server
+// be reached through a route of another interface: the tunnel's servers become every user's, and their
+// queries would leave the tunnel.
 
 #include "tunnel/rules.h"
 

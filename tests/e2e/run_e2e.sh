@@ -51,8 +51,8 @@ AllowedIPs = 198.19.0.3/32
 PublicKey = $(pub "$other_key")
 AllowedIPs = 198.19.0.4/32
 CONF
-# 198.19.0.5 is the address the tests ping: only the tunnels under test route it (the administrator's
-# tunnel below routes 198.19.0.1).
+# 198.19.0.5 is the address the tests ping and the full tunnel's DNS server: only the tunnels under test
+# route it (the administrator's tunnel below routes 198.19.0.1, so a DNS server there would be refused).
 # The kernel here may lack WireGuard: wg-quick then falls back to wireguard-go, whose control sockets live
 # in /var/run/wireguard, which network namespaces share. The peer gets a private one.
 in_private_run() {
@@ -75,7 +75,7 @@ cat >"$data/tunA.conf" <<CONF
 [Interface]
 PrivateKey = $a_key
 Address = 198.19.0.2/32, fd42:42::2/128
-DNS = 198.19.0.1
+DNS = 198.19.0.5
 
 [Peer]
 PublicKey = $(pub "$server_key")

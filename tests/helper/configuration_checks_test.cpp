@@ -52,6 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"dns_outside", "DNS = 192.168.1.1", "10.99.0.0/24", status::refused, status::ok},
         Case{"dns_ipv6_inside", "DNS = fd00:99::1", "fd00:99::/64", status::ok, status::ok},
         Case{"dns_ipv6_outside", "DNS = fd00:98::1", "fd00:99::/64", status::refused, status::ok},
+        Case{"dns_mapped_into_mapped_allowed_ips", "DNS = ::ffff:192.168.1.77", "::ffff:192.168.1.77/128",
+             status::refused, status::ok},
         Case{"dns_full_tunnel", "DNS = 192.168.1.1", "0.0.0.0/0", status::ok, status::ok},
         Case{"search_name", "DNS = 10.99.0.1, corp.example", "10.99.0.0/24", status::ok, status::ok},
         Case{"search_digits", "DNS = 10.99.0.1, 1.2", "10.99.0.0/24", status::refused, status::refused},

@@ -67,6 +67,37 @@ INSTANTIATE_TEST_SUITE_P(
                   status::ok}),
     [](const testing::TestParamInfo<RouteCase>& info) { return info.param.name; });
 
+struct DnsCase {
+    std::string name;
+    std::string dns;
+    std::string allowed_ips;
+    int expected;
+};
+
+class DnsServerRoutes : public testing::TestWithParam<DnsCase> {};
+
+// The servers' queries must go through the tunnel: a route of the LAN holding a server wins over a wider
+// AllowedIPs and over a full tunnel alike.
+TEST_P(DnsServerRoutes, KeepEveryUsersQueriesInTheTunnel)
+{
+    const DnsCase& c = GetParam();
+    const tunnel::CheckedConfiguration checked =
+        configuration("Address = 10.99.0.2/32\nDNS = " + c.dns, c.allowed_ips);
+    EXPECT_EQ(status_of([&] { check_route_claims(checked, ipv4_network(LAN)); }), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DnsServerRoutes,
+    testing::Values(DnsCase{"inside_a_split_tunnel", "10.99.0.1", "10.99.0.0/24", status::ok},
+                    DnsCase{"inside_a_full_tunnel", "10.99.0.1", "0.0.0.0/0", status::ok},
+                    DnsCase{"lan_server_in_a_wider_allowed_ip", "192.168.1.77", "10.99.0.0/24, 192.168.0.0/16",
+                            status::refused},
+                    DnsCase{"lan_server_beside_a_full_tunnel", "192.168.1.77", "0.0.0.0/0", status::refused},
+                    DnsCase{"lan_server_written_ipv4_mapped", "::ffff:192.168.1.77", "0.0.0.0/0, ::/0",
+                            status::refused},
+                    DnsCase{"this_machine", "192.168.1.5", "0.0.0.0/0", status::refused}),
+    [](const testing::TestParamInfo<DnsCase>& info) { return info.param.name; });
+
 TEST(RouteClaims, AFullTunnelInATableARuleLooksUpCounts)
 {
     const NetworkView network = ipv4_network("default dev wg0 table 51820 scope link\n", {"wg0"},
@@ -141,7 +172,9 @@ INSTANTIATE_TEST_SUITE_P(
                     EndpointCase{"address_is_the_endpoint", "Address = 203.0.113.7/32", "10.99.0.0/24",
                                  "198.51.100.1:51820", status::refused},
                     EndpointCase{"endpoint_inside_their_address", "", "10.99.0.0/24", "10.60.0.5:51820",
-                                 status::refused}),
+                                 status::refused},
+                    EndpointCase{"ipv4_mapped_endpoint_inside_their_routes", "", "10.99.0.0/24",
+                                 "[::ffff:10.50.3.4]:51820", status::refused}),
     [](const testing::TestParamInfo<EndpointCase>& info) { return info.param.name; });
 
 } // namespace

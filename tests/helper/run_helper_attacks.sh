@@ -16,7 +16,7 @@ hostile=$here/hostile_caller.py
 
 tunnels=(tunA tunB full2 half port53 slowin sigchld alarm kept limits racy killed admtun claim1 claim2 claim3
          cap1 cap2 cap3 cap4 cap5 cap6 cap7 cap8 cap9 cap10 cap11 cap12 cap13 cap14 cap15 cap16
-         keyless clamped big bigger dnsout dnsdigits ep2 epwide epinside mcast planted pinned)
+         keyless clamped big bigger dnsout dnswide dnsmapped dnsdigits ep2 epwide epinside mcast planted pinned)
 # shellcheck source=../../scripts/lib.sh
 source "$here/../../scripts/lib.sh"
 # sandbox.sh skips at once where the suite cannot run: the closing line counts that as one skip.
@@ -106,6 +106,10 @@ sed -i '/^PrivateKey/d' "$work/keyless.conf"
 tunnel_conf big 10.87.0.1/32 "$(host_prefixes 255)"                   # 256 prefixes with the Address
 tunnel_conf bigger 10.87.0.1/32 "$(host_prefixes 256)"
 tunnel_conf dnsout 198.19.0.11/32 198.19.0.0/24 "DNS = 198.18.0.1"     # the LAN's address
+# A LAN host inside AllowedIPs that the LAN's own, more specific route still reaches; and the same host
+# written IPv4-mapped, which IPv6 routes do not steer.
+tunnel_conf dnswide 198.19.0.11/32 "198.19.0.0/24, 198.18.0.0/16" "DNS = 198.18.0.1"
+tunnel_conf dnsmapped 198.19.0.11/32 "198.19.0.0/24, ::ffff:198.18.0.1/128" "DNS = ::ffff:198.18.0.1"
 tunnel_conf dnsdigits 198.19.0.11/32 198.19.0.0/24 "DNS = 198.19.0.1, 1.2"
 tunnel_conf ep2 198.19.0.12/32 198.19.0.0/24 "" 203.0.113.9:51820
 tunnel_conf epwide 10.66.0.2/32 203.0.113.0/24                         # holds ep2's endpoint
@@ -465,6 +469,11 @@ case_dns_outside_the_tunnel() {
     refused_start "$user" dnsout
 }
 
+case_dns_reached_outside_the_tunnel() {
+    refused_start "$user" dnsmapped || return 1
+    refused_start "$user" dnswide
+}
+
 case_dns_search_of_digits() {
     refused_start "$user" dnsdigits
 }
@@ -573,6 +582,7 @@ cases=(
     case_prefix_cap
     case_others_answer_during_a_start
     case_dns_outside_the_tunnel
+    case_dns_reached_outside_the_tunnel
     case_dns_search_of_digits
     case_records_of_another_namespace
     case_endpoints_of_another_user

@@ -74,7 +74,7 @@ count_ctest() {
     closing=$(grep -a -E '^[^ :]+: [0-9]+ passed, [0-9]+ failed, [0-9]+ skipped$' "$test_log" 2>/dev/null || true)
     # Each entry's "Start N: NAME" line, and ctest's closing lists of those that failed or did not run
     # ("<TAB>N - NAME (Failed)", "(Timeout)", "(Skipped)", ...); an entry in neither passed.
-    outcomes=$(sed -nE 's/^\t[0-9]+ - (.*) \(([^()]*)\)$/\1\t\2/p' "$log")
+    outcomes=$(sed -nE 's/^\t *[0-9]+ - (.*) \(([^()]*)\)$/\1\t\2/p' "$log")
     while read -r name; do
         outcome=$(awk -F '\t' -v name="$name" '$1 == name { print $2; exit }' <<<"$outcomes")
         count_ctest_entry "$name" "${outcome:-Passed}" "$results" "$closing"

@@ -21,6 +21,13 @@ trap 'whole_suite_skipped $?' EXIT
 source "$(dirname "$0")/sandbox.sh"
 # shellcheck source=helper_environment.sh
 source "$(dirname "$0")/helper_environment.sh"
+# sandbox.sh has its own exit trap from here on: a later skip closes with the count itself.
+skip() {
+    echo "SKIPPED: $*"
+    count_results 0 0 1
+    results_line e2e_tunnels
+    exit 77
+}
 for tool in ping resolvconf; do
     command -v "$tool" >/dev/null || skip "$tool is not installed"
 done

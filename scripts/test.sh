@@ -15,26 +15,15 @@ status=0
 # test can run, so a skip there fails the run; in CI nothing may be skipped at all.
 add_skipped() {
     count_results 0 0 "$1"
+    judge_skips "$@"
+}
+
+# judge_skips COUNT [ANYWHERE_BUT_CI]: fails the run for skips already counted where none may happen.
+judge_skips() {
     [ "$1" -gt 0 ] || return 0
     if [ "${CI:-}" = true ] || { [ -z "${2:-}" ] && [ "$(id -u)" -eq 0 ] && [ -c /dev/net/tun ]; }; then
         echo "$1 skipped on a machine where everything can run"
         status=1
-    fi
-}
-
-# ctest's summary counts a skipped test as passed; its list of tests that did not run names the skips.
-count_ctest() {
-    local log=$1 line
-    line=$(grep -E "tests passed, [0-9]+ tests failed out of [0-9]+" "$log" | tail -n 1 || true)
-    if [ -n "$line" ]; then
-        local total bad skips
-        bad=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<<"$line")
-        total=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\2/' <<<"$line")
-        skips=$(grep -c -E '^\s*[0-9]+ - .* \(Skipped\)$' "$log" || true)
-        count_results $((total - bad - skips)) "$bad"
-        add_skipped "$skips"
-    else
-        count_results 0 1
     fi
 }
 
@@ -52,10 +41,16 @@ build_and_test() {
     cmake -S "$root" -B "$dir" -DBRENX_WERROR=ON "$@" >/dev/null
     cmake --build "$dir" -j "$jobs"
     echo "== $name: tests"
+    # Only this run's QtTest records may be counted.
+    rm -rf "$dir/test-results"
+    mkdir -p "$dir/test-results"
     if ! (cd "$dir" && ctest --output-on-failure -j "$jobs" "${ctest_arguments[@]}" 2>&1 | tee "$dir/ctest.log"); then
         status=1
     fi
-    count_ctest "$dir/ctest.log"
+    local skipped_before=$skipped failed_before=$failed
+    count_ctest "$dir/ctest.log" "$dir/test-results" "$dir/Testing/Temporary/LastTest.log"
+    [ "$failed" -eq "$failed_before" ] || status=1
+    judge_skips $((skipped - skipped_before))
 }
 
 # The Qt-free suites (the model's and the rules') are the same sources and flags in both builds: the Qt 5
@@ -92,12 +87,16 @@ package_check() {
         return
     fi
     tests/package/check_package.sh "$root"/build/brenx_*.deb 2>&1 | tee "$log" || code=$?
-    count_results "$(grep -c '^PASS ' "$log" || true)" "$(grep -c '^FAIL ' "$log" || true)"
+    local passes fails
+    passes=$(grep -c '^PASS ' "$log" || true)
+    fails=$(grep -c '^FAIL ' "$log" || true)
+    count_results "$passes" "$fails"
     if [ "$code" -eq 77 ]; then
         add_skipped 1 anywhere-but-ci
-    elif [ "$code" -ne 0 ]; then
+    elif [ "$code" -ne 0 ] || [ $((passes + fails)) -eq 0 ]; then
+        # A check that reported nothing checked nothing.
         status=1
-        grep -q '^FAIL ' "$log" || count_results 0 1
+        [ "$fails" -gt 0 ] || count_results 0 1
     fi
 }
 package_check

@@ -38,23 +38,6 @@ qt=$(scripts/windows-qt.sh --prefix)
 artefacts=$build/artefacts
 mkdir -p "$artefacts"
 
-# Adds a run's counts from its output: GoogleTest's summary lines, and QtTest's lines of each test function
-# and data row (its totals would count initTestCase and cleanupTestCase, which test nothing, as passes); a
-# run that reported nothing (it crashed, or was cut off) counts as one failure.
-count() {
-    local text ok bad skips
-    text=$(tr -d '\r' <"$1")
-    sum() { sed -nE "$1" <<<"$text" | awk '{s += $1} END {print s + 0}'; }
-    ok=$(($(sum 's/^\[  PASSED  \] ([0-9]+) tests?\..*/\1/p') +
-        $(grep -E '^PASS   : ' <<<"$text" | grep -c -v -E '::(initTestCase|cleanupTestCase)\(\)$' || true)))
-    bad=$(($(sum 's/^\[  FAILED  \] ([0-9]+) tests?, listed below.*/\1/p') + $(grep -c -E '^(FAIL!|XPASS) *: ' <<<"$text" || true)))
-    skips=$(($(sum 's/^\[  SKIPPED \] ([0-9]+) tests?, listed below.*/\1/p') + $(grep -c -E '^SKIP   : ' <<<"$text" || true)))
-    if [ "$ok" -eq 0 ] && [ "$bad" -eq 0 ] && [ "$skips" -eq 0 ]; then
-        bad=1
-    fi
-    count_results "$ok" "$bad" "$skips"
-}
-
 # One test program under Wine, bounded; LOG is where its results are (its output, or a file it writes).
 # They are shown and counted; a non-zero exit without a failure counted in them is one failure.
 run_counted() {
@@ -64,7 +47,7 @@ run_counted() {
     bounded 600 wine "$@" >"$work/output" 2>&1 || status=$?
     [ -s "$log" ] || log=$work/output
     tr -d '\r' <"$log" | grep -v '^PASS   :' || true
-    count "$log"
+    count_output "$log"
     if [ "$status" -ne 0 ] && [ "$failed" -eq "$before" ]; then
         echo "exit status $status"
         count_results 0 1

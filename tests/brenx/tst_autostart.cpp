@@ -7,11 +7,19 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
+#include <fcntl.h>
+#include <future>
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace brenx;
 
@@ -156,9 +164,12 @@ private Q_SLOTS:
         QVERIFY2(result.ok, qPrintable(result.description));
         QVERIFY(starts_at_login(home_folder()));
         const QByteArray entry = read_entry();
-        QCOMPARE(raw_value(entry, "Type"), "Application");
-        QCOMPARE(raw_value(entry, "Name"), "BRENX");
-        QCOMPARE(raw_value(entry, "X-GNOME-Autostart-enabled"), "true");
+        // Valid as a desktop reads it: its group, the keys every application entry needs, their values.
+        QProcess validate;
+        validate.start("/usr/bin/desktop-file-validate", {entry_path(config.path())});
+        QVERIFY(validate.waitForFinished(30000));
+        const QByteArray complaints = validate.readAllStandardOutput() + validate.readAllStandardError();
+        QVERIFY2(validate.exitCode() == 0 && complaints.isEmpty(), complaints.constData());
         const QString program = QCoreApplication::applicationFilePath();
         QCOMPARE(started_arguments(entry), (QStringList{program, MINIMIZED_ARGUMENT}));
         QCOMPARE(unescaped(raw_value(entry, "TryExec")), program);
@@ -218,6 +229,39 @@ private Q_SLOTS:
         QVERIFY(set_start_at_login(true, home_folder()).ok);
         QVERIFY(starts_at_login(home_folder()));
         QVERIFY(!read_entry().contains(to));
+    }
+
+    // Read as off without waiting: a pipe in the entry's place would hold a reader until a writer came.
+    void aPipeOrAnOversizedFileInItsPlaceIsOff_data()
+    {
+        QTest::addColumn<bool>("pipe");
+        QTest::newRow("pipe") << true;
+        QTest::newRow("oversized entry") << false;
+    }
+
+    void aPipeOrAnOversizedFileInItsPlaceIsOff()
+    {
+        QFETCH(bool, pipe);
+        const QString path = entry_path(config.path());
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        if (pipe) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else {
+            // Whole, it would read as on: the first 64 KiB end in a comment.
+            const QByteArray padding = QByteArray("# padding\n").repeated(7000);
+            write_entry(autostart_entry("/usr/bin/brenx", {}) + padding);
+        }
+        const QString home_path = home_folder();
+        std::promise<bool> answer;
+        std::future<bool> read = answer.get_future();
+        std::thread reader([&answer, &home_path] { answer.set_value(starts_at_login(home_path)); });
+        const bool answered = read.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        if (!answered) {
+            ::close(::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK)); // lets the reader go
+        }
+        reader.join();
+        QVERIFY2(answered, "the entry was waited on");
+        QVERIFY(!read.get());
     }
 
     void keysOfOtherGroupsDoNotCount()

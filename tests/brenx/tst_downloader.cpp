@@ -245,6 +245,8 @@ private Q_SLOTS:
         QTest::newRow("404") << "/missing" << "server replied: Not Found" << 1;
         QTest::newRow("500") << "/error" << "server replied: Internal Server Error" << 1;
         QTest::newRow("too large") << "/big" << "the answer is larger than 65536 bytes" << 1;
+        // Stopped as the bytes pass the limit: this answer would otherwise end only at the stall limit.
+        QTest::newRow("too large, never ending") << "/bigopen" << "the answer is larger than 65536 bytes" << 1;
         QTest::newRow("no answer") << "/silent" << "no progress for 0.5 seconds" << 1;
         QTest::newRow("http") << "http://127.0.0.1:1/ok" << "only https addresses are accepted" << 0;
         QTest::newRow("file scheme") << "file:///etc/passwd" << "only https addresses are accepted" << 0;
@@ -262,6 +264,7 @@ private Q_SLOTS:
         QFETCH(int, requests);
         server->routes["/errorbrenx"] = Route{500, "boom", {}, false};
         server->routes["/bigbrenx"] = Route{200, QByteArray(DownloadRequest::MAX_BODY_BYTES + 1, 'x'), {}, false};
+        server->routes["/bigopenbrenx"] = Route{200, QByteArray(DownloadRequest::MAX_BODY_BYTES * 4, 'x'), {}, false, 0, true};
         server->routes["/silentbrenx"] = Route{200, {}, {}, true};
         server->routes["/tohttpbrenx"] = Route{302, {}, {{"Location", server->base("http").toUtf8() + "/okbrenx"}}, false};
         server->routes["/toftpbrenx"] = Route{302, {}, {{"Location", "ftp://127.0.0.1/okbrenx"}}, false};
@@ -411,6 +414,7 @@ private Q_SLOTS:
     // While a request runs only Cancel takes input: it ends the request, and nothing is written.
     void cancelEndsTheRequest()
     {
+        server->routes["/bigopenbrenx"] = Route{200, QByteArray(DownloadRequest::MAX_BODY_BYTES * 4, 'x'), {}, false, 0, true};
         server->routes["/silentbrenx"] = Route{200, {}, {}, true};
         downloader->show();
         QTimer::singleShot(300, downloader.get(), [this] {
@@ -447,6 +451,7 @@ private Q_SLOTS:
     // Last: once the application has been told to quit, no later event loop of this process runs.
     void applicationQuittingInsideARequestWritesNothing()
     {
+        server->routes["/bigopenbrenx"] = Route{200, QByteArray(DownloadRequest::MAX_BODY_BYTES * 4, 'x'), {}, false, 0, true};
         server->routes["/silentbrenx"] = Route{200, {}, {}, true};
         QTimer::singleShot(300, qApp, [] { QCoreApplication::exit(0); });
         download("home", server->base() + "/silent");

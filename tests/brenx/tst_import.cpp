@@ -153,18 +153,40 @@ private Q_SLOTS:
         QVERIFY2(failure_texts().first().contains("the tunnel HOME runs"), qPrintable(failure_texts().first()));
     }
 
-    // The window's own ways in: a drop of files, the title bar's context menu and the tray's menu.
+    // The window's own ways in: a drop of files, the title bar's context menu and the tray's menu. A drop
+    // that carries anything but local files is refused whole.
+    void droppedFilesAreImported_data()
+    {
+        QTest::addColumn<bool>("local");
+        QTest::addColumn<QString>("remote");
+        QTest::addColumn<QStringList>("imported");
+        QTest::newRow("a local file") << true << QString() << QStringList{"home.conf"};
+        QTest::newRow("a remote file") << false << "https://127.0.0.1/other.conf" << QStringList{};
+        QTest::newRow("a local and a remote file") << true << "sftp://127.0.0.1/other.conf" << QStringList{};
+    }
+
     void droppedFilesAreImported()
     {
+        QFETCH(bool, local);
+        QFETCH(QString, remote);
+        QFETCH(QStringList, imported);
         MainWindow window(*client);
+        QList<QUrl> urls;
+        if (local) {
+            urls.append(QUrl::fromLocalFile(outside("home.conf", test_support::VALID_CONFIG)));
+        }
+        if (!remote.isEmpty()) {
+            urls.append(QUrl(remote));
+        }
         QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(outside("home.conf", test_support::VALID_CONFIG))});
+        data.setUrls(urls);
         QDragEnterEvent enter(QPoint(120, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&window, &enter);
-        QVERIFY(enter.isAccepted());
+        QCOMPARE(enter.isAccepted(), !imported.isEmpty());
         QDropEvent drop(QPointF(120, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&window, &drop);
-        QCOMPARE(window.conf_manager->config_names(), QStringList{"home.conf"});
+        QCOMPARE(window.conf_manager->config_names(), imported);
+        QVERIFY(failure_texts().isEmpty());
     }
 
     void menusOpenTheFileDialog()

@@ -68,12 +68,7 @@ private Q_SLOTS:
     {
         set_up();
         notification_server.received.clear();
-        tray_notices.clear();
         notifier = std::make_unique<brenx::Notifier>([] { return qint64(0); });
-        notifier->tray = [this](const QString& title, const QString& body) {
-            tray_notices.append(title + "|" + body);
-            return true;
-        };
     }
 
     void cleanup()
@@ -88,15 +83,16 @@ private Q_SLOTS:
         QVERIFY(server_connection().registerService(SERVICE));
         notifier->notify("A", brenx::NoticeKind::server_silent);
         QTRY_COMPARE(notification_server.received, QStringList{"BRENX|BRENX|A: the server does not answer"});
-        QVERIFY(tray_notices.isEmpty());
         QVERIFY(lines.isEmpty());
     }
 
-    void withoutTheServerTheTrayShowsIt()
+    // On a bus where nobody owns the service, the desktop has none, and the notifier looks further
+    // (tst_notifications has where).
+    void withoutTheServerTheDesktopHasNone()
     {
         QVERIFY(QDBusConnection::sessionBus().interface()->isServiceRegistered("org.freedesktop.DBus")); // the bus answers
-        notifier->notify("A", brenx::NoticeKind::tunnel_stopped, "its network interface has gone");
-        QCOMPARE(tray_notices, QStringList{"BRENX|A stopped: its network interface has gone"});
+        QVERIFY(!notifier->desktop("BRENX", "A stopped: its network interface has gone"));
+        QVERIFY(notification_server.received.isEmpty());
     }
 
 private:
@@ -110,7 +106,6 @@ private:
     QString address;
     FakeNotificationServer notification_server;
     std::unique_ptr<brenx::Notifier> notifier;
-    QStringList tray_notices;
 };
 
 QTEST_MAIN(TestNotificationDelivery)

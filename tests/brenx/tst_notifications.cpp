@@ -236,33 +236,49 @@ private Q_SLOTS:
         QCOMPARE(notices, QStringList{"BRENX|No polkit authentication agent runs yet, so A could not be reconnected"});
     }
 
-    void withoutDesktopServiceTheTrayShowsIt_data()
+    // A notice goes to the desktop's service, else to the tray icon, else to the diagnostics.
+    void eachNoticeGoesToTheFirstPlaceThatShowsIt_data()
     {
-        QTest::addColumn<bool>("tray_shows");
-        QTest::addColumn<QStringList>("tray_notices");
-        QTest::addColumn<QStringList>("diagnostics");
-        QTest::newRow("tray") << true << QStringList{"BRENX|B: the server answers again"} << QStringList{};
-        QTest::newRow("neither") << false << QStringList{}
-                                 << QStringList{"Notice not shown (no notification service and no tray): "
-                                                "B: the server answers again"};
+        QTest::addColumn<bool>("desktop_shows");
+        QTest::addColumn<QString>("tray");
+        QTest::addColumn<QString>("shown_by");
+        QTest::newRow("desktop") << true << "shows" << "desktop";
+        QTest::newRow("tray") << false << "shows" << "tray";
+        QTest::newRow("a tray that cannot show it") << false << "refuses" << "diagnostic";
+        QTest::newRow("no tray") << false << "none" << "diagnostic";
     }
 
-    void withoutDesktopServiceTheTrayShowsIt()
+    void eachNoticeGoesToTheFirstPlaceThatShowsIt()
     {
-        QFETCH(bool, tray_shows);
-        QFETCH(QStringList, tray_notices);
-        QFETCH(QStringList, diagnostics);
+        QFETCH(bool, desktop_shows);
+        QFETCH(QString, tray);
+        QFETCH(QString, shown_by);
         QStringList shown;
-        tunnels->notifier().desktop = [](const QString&, const QString&) { return false; };
-        tunnels->notifier().tray = [&](const QString& title, const QString& body) {
-            if (tray_shows) {
-                shown.append(title + "|" + body);
+        Notifier& notifier = tunnels->notifier();
+        notifier.desktop = [&](const QString& title, const QString& body) {
+            if (desktop_shows) {
+                shown.append("desktop: " + title + "|" + body);
             }
-            return tray_shows;
+            return desktop_shows;
         };
-        tunnels->notifier().notify("B", NoticeKind::server_answers);
-        QCOMPARE(shown, tray_notices);
-        QCOMPARE(lines, diagnostics);
+        if (tray != "none") {
+            notifier.tray = [&](const QString& title, const QString& body) {
+                if (tray == "shows") {
+                    shown.append("tray: " + title + "|" + body);
+                }
+                return tray == "shows";
+            };
+        }
+        lines.clear();
+        notifier.notify("B", NoticeKind::server_answers);
+        for (const QString& line : std::as_const(lines)) {
+            shown.append("diagnostic: " + line);
+        }
+        const QString expected = shown_by == "diagnostic"
+                                     ? "diagnostic: Notice not shown (no notification service and no tray): "
+                                       "B: the server answers again"
+                                     : shown_by + ": BRENX|B: the server answers again";
+        QCOMPARE(shown, QStringList{expected});
     }
 
 private:

@@ -47,23 +47,28 @@ private Q_SLOTS:
         tear_down();
     }
 
-    void bothMenusHoldEachOption_data()
+    // The two menus show one state: an option chosen in the tray's menu shows so in the title bar's.
+    void anOptionChosenInTheTrayShowsInTheTitleBar_data()
     {
         QTest::addColumn<QString>("name");
         QTest::newRow("start at login") << "start_at_login_action";
         QTest::newRow("reconnect") << "reconnect_action";
         QTest::newRow("notifications") << "notifications_action";
     }
-    void bothMenusHoldEachOption()
+    void anOptionChosenInTheTrayShowsInTheTitleBar()
     {
         QFETCH(QString, name);
         MainWindow window(*client);
         Tray tray(window, *window.conf_manager, window.tunnels(), *window.options);
         tray.fill_menu();
+        QAction* in_tray = action_named(tray.menu().actions(), name);
+        QVERIFY(in_tray != nullptr);
+        const bool before = in_tray->isChecked();
+        in_tray->trigger();
+        window.options->refresh(); // as the title bar's menu opening does
         QAction* in_bar = action_named(window.title_bar->actions(), name);
         QVERIFY(in_bar != nullptr);
-        QVERIFY(in_bar->isCheckable());
-        QCOMPARE(action_named(tray.menu().actions(), name), in_bar);
+        QCOMPARE(in_bar->isChecked(), !before);
     }
 
     void defaultsShowNotificationsOnlyChecked()

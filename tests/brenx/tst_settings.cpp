@@ -112,7 +112,11 @@ private Q_SLOTS:
         QStringList lines;
         brenx::set_diagnostic_sink([&lines](const QString& line) { lines.append(line); });
         QCOMPARE(brenx::load_settings(), brenx::Settings{});
-        QVERIFY(!lines.isEmpty());
+        // Both failures name the file: it could not be read, and the defaults could not be written over it.
+        QCOMPARE(lines.size(), 2);
+        const QString read = "The settings file " + settings_path() + " cannot be read";
+        QVERIFY2(lines[0].startsWith(read) && lines[0].endsWith(": the defaults replace it"), qPrintable(lines[0]));
+        QVERIFY2(lines[1].startsWith("Cannot write the settings file " + settings_path() + ": "), qPrintable(lines[1]));
     }
 
 private:

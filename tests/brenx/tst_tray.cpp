@@ -116,18 +116,15 @@ private Q_SLOTS:
         QVERIFY(same_look(TrayLook::idle));
     }
 
-    // Where the desktop has no notification service, an icon that does not show (offscreen has no tray)
-    // leaves the notice to a diagnostic line rather than losing it, also once the tray has gone.
-    void noticeTheIconCannotShowIsADiagnostic()
+    // The tray takes a notice only while its icon shows (offscreen has no tray), and none once it has gone:
+    // the notifier then falls back to a diagnostic line rather than losing it.
+    void noticeIsTakenOnlyWhileTheIconShows()
     {
         Notifier& notifier = window->tunnels().notifier();
-        notifier.desktop = [](const QString&, const QString&) { return false; };
-        lines.clear(); // the start-up sweep's
-        notifier.notify("A", NoticeKind::server_silent);
+        QVERIFY(notifier.tray);
+        QVERIFY(!notifier.tray("BRENX", "A: the server does not answer"));
         tray.reset();
-        notifier.notify("B", NoticeKind::server_silent);
-        QCOMPARE(lines, (QStringList{"Notice not shown (no notification service and no tray): A: the server does not answer",
-                                     "Notice not shown (no notification service and no tray): B: the server does not answer"}));
+        QVERIFY(!notifier.tray);
     }
 
 private:

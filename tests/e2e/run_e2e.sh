@@ -2,17 +2,32 @@
 # Real tunnels, end to end, with the privileges split as installed (sandbox.sh): two network namespaces
 # joined by a veth pair, a WireGuard peer in one, and in the other the program's own window (offscreen)
 # running as an ordinary user who reaches root only through pkexec, the helper's polkit action and the
-# helper. Everything made here is removed again on exit, also on failure. Exits 77 (skipped) where it
-# cannot run.
+# helper. Everything made here is removed again on exit, also on failure. Its rows are the window's test
+# functions and data rows (QtTest's PASS, FAIL! and SKIP lines) and the helper's environment check (PASS or
+# FAIL helper_environment); the closing line "e2e_tunnels: N passed, N failed, N skipped" counts them, and
+# the exit status is 0 only when rows ran and every one passed. Exits 77 where it cannot run (then counting
+# itself one skip).
 # Usage: run_e2e.sh TEST_BINARY HELPER POLICY HELPER_INSTALL_PATH POLICY_INSTALL_PATH ACTION_ID STATE_FOLDER
 set -uo pipefail
 test_binary=$1 helper=$2 policy=$3 helper_path=$4 policy_path=$5 action=$6 state_folder=$7
 
 tunnels=(tunA tunB othertun hooked cr nbsp nulbyte silent roottun envtun)
+# shellcheck source=../../scripts/lib.sh
+source "$(dirname "$0")/../../scripts/lib.sh"
+# sandbox.sh skips at once where the suite cannot run: the closing line counts that as one skip.
+whole_suite_skipped() { [ "$1" -ne 77 ] || { count_results 0 0 1; results_line e2e_tunnels; }; }
+trap 'whole_suite_skipped $?' EXIT
 # shellcheck source=sandbox.sh
 source "$(dirname "$0")/sandbox.sh"
 # shellcheck source=helper_environment.sh
 source "$(dirname "$0")/helper_environment.sh"
+# sandbox.sh has its own exit trap from here on: a later skip closes with the count itself.
+skip() {
+    echo "SKIPPED: $*"
+    count_results 0 0 1
+    results_line e2e_tunnels
+    exit 77
+}
 for tool in ping resolvconf; do
     command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
@@ -142,11 +157,23 @@ ip netns exec "$client_ns" env -i "$helper_path" up roottun <"$work/roottun.conf
     exit 1
 }
 
-status=0
-check_helper_environment "$data/tunB.conf" || status=1
+if check_helper_environment "$data/tunB.conf"; then
+    echo "PASS helper_environment"
+    count_results 1 0
+else
+    echo "FAIL helper_environment"
+    count_results 0 1
+fi
 
 install -m 755 "$test_binary" "$work/tst_e2e_tunnels"
+code=0
 ip netns exec "$client_ns" runuser -u "$user" -- env HOME="$work/home" QT_QPA_PLATFORM=offscreen \
     E2E_PEER=198.19.0.5 E2E_MARKER="$marker" E2E_LINKED_HOME="$work/linked-home" \
-    E2E_FOREIGN_FILE="$foreign/kept.conf" "$work/tst_e2e_tunnels" || status=1
-exit $status
+    E2E_FOREIGN_FILE="$foreign/kept.conf" "$work/tst_e2e_tunnels" 2>&1 | tee "$work/window.txt" || code=$?
+failed_before=$failed
+count_output "$work/window.txt"
+# A window test that ended badly without a failed row (it crashed) is one failure.
+[ "$code" -eq 0 ] || [ "$failed" -gt "$failed_before" ] || count_results 0 1
+results_line e2e_tunnels
+# A row skipped where the suite runs is no pass.
+[ "$failed" -eq 0 ] && [ "$skipped" -eq 0 ]

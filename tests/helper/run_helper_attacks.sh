@@ -4,7 +4,7 @@
 # tunnel, and callers that leave hostile process state behind (hostile_caller.py). One case a row of
 # `cases`; each prints PASS NAME, FAIL NAME or SKIP NAME: REASON, and the next one runs on a clean state.
 # The closing line "helper_attacks: N passed, N failed, N skipped" counts them; the exit status is 0 only
-# when every row passed. Exits 77 where the suite cannot run at all (then counting itself one skip).
+# when rows ran and every one passed. Exits 77 where the suite cannot run at all (then counting itself one skip).
 # Usage: run_helper_attacks.sh HELPER POLICY HELPER_INSTALL_PATH POLICY_INSTALL_PATH ACTION_ID STATE_FOLDER [CASE...]
 # (the named cases only, without their case_ prefix).
 set -uo pipefail
@@ -606,5 +606,5 @@ for case_name in "${cases[@]}"; do
 done
 reset_state
 results_line helper_attacks
-# A row skipped where the suite runs is no pass.
-[ "$failed" -eq 0 ] && [ "$skipped" -eq 0 ]
+# A row skipped where the suite runs is no pass; a run without rows checked nothing.
+[ "$failed" -eq 0 ] && [ "$skipped" -eq 0 ] && [ "$passed" -gt 0 ]

@@ -18,6 +18,7 @@ struct Route {
     QList<QPair<QByteArray, QByteArray>> headers;
     bool silent = false; // never answers
     int trickle_ms = 0;  // when set, the body goes out one byte at a time, this far apart
+    bool held_open = false; // the body goes out without a length, the connection stays open: the answer never ends
 };
 
 class TestHttpServer : public QTcpServer {
@@ -70,7 +71,10 @@ private:
             return;
         }
         QByteArray response = "HTTP/1.1 " + QByteArray::number(route.status) + " " + reason_phrase(route.status) + "\r\n";
-        response += "Content-Length: " + QByteArray::number(route.body.size()) + "\r\nConnection: close\r\n";
+        if (!route.held_open) {
+            response += "Content-Length: " + QByteArray::number(route.body.size()) + "\r\n";
+        }
+        response += "Connection: close\r\n";
         for (const auto& header : route.headers) {
             response += header.first + ": " + header.second + "\r\n";
         }
@@ -80,7 +84,9 @@ private:
             return;
         }
         socket->write(response + "\r\n" + route.body);
-        socket->disconnectFromHost();
+        if (!route.held_open) {
+            socket->disconnectFromHost();
+        }
     }
 
     // The phrase a server sends with the status, which Qt's error descriptions quote.

@@ -42,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
         ShowCase{"CR LF line ends", A + "\t1765790000\r\n", A + "\t1\t2\r\n", TunnelStatus{1765790000, 1, 2}},
         ShowCase{"malformed handshake", A + "\tsoon\n", A + "\t1\t2\n", std::nullopt},
         ShowCase{"missing field", A + "\t0\n", A + "\t1\n", std::nullopt},
-        ShowCase{"extra field", A + "\t0\t9\n", A + "\t1\t2\n", std::nullopt},
+        ShowCase{"extra handshake field", A + "\t0\t9\n", A + "\t1\t2\n", std::nullopt},
+        ShowCase{"extra transfer field", A + "\t0\n", A + "\t1\t2\t3\n", std::nullopt},
         ShowCase{"negative bytes", A + "\t0\n", A + "\t-1\t2\n", std::nullopt}));
 
 TEST(StatusLine, ReadsBackWhatItWrites)
@@ -51,6 +52,7 @@ TEST(StatusLine, ReadsBackWhatItWrites)
     EXPECT_EQ(parse_status_line(status_line(status)), status);
     EXPECT_EQ(parse_status_line("1 2"), std::nullopt);
     EXPECT_EQ(parse_status_line("1 2 x"), std::nullopt);
+    EXPECT_EQ(parse_status_line("1 2 3 4"), std::nullopt);
 }
 
 } // namespace

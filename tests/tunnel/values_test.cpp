@@ -60,6 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"ip prefix", is_ip_prefix, "::ffff:10.0.0.1", true},
         ValueCase{"ip prefix", is_ip_prefix, "1:2:3:4:5:6:7:8", true},
         ValueCase{"ip prefix", is_ip_prefix, "1:2:3:4:5:6:7:8:9", false},
+        ValueCase{"ip prefix", is_ip_prefix, "1:2:3::4:5:6:7", true}, // "::" stands for at least one group
+        ValueCase{"ip prefix", is_ip_prefix, "1:2:3::4:5:6:7:8", false},
+        ValueCase{"ip prefix", is_ip_prefix, "::1:2:3:4:5:6:7:8", false},
         ValueCase{"ip prefix", is_ip_prefix, "1::2::3", false}, ValueCase{"ip prefix", is_ip_prefix, "1:", false},
         ValueCase{"ip prefix", is_ip_prefix, "fe80::1%eth0", false},
         ValueCase{"ip prefix", is_ip_prefix, "10.0.0.2/33", false},

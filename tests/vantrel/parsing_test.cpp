@@ -129,6 +129,24 @@ TEST(Parse, DisabledPeerIsLeftOutUnlessAskedFor)
     EXPECT_EQ(m.get_peer_records(true).keys(), (std::vector<PeerKey>{key("off"), key("on")}));
 }
 
+// The first line of a section's range decides, which is its leading comment where it has one.
+TEST(Parse, FirstLineOfTheRangeDecidesWhetherASectionIsDisabled)
+{
+    const struct {
+        const char* file;
+        bool disabled;
+    } cases[] = {
+        {"[Interface]\nA = 1\n\n#! # old\n[Peer]\nPublicKey = p\n", true},
+        {"[Interface]\nA = 1\n\n# note\n#! [Peer]\n#! PublicKey = p\n", false},
+        {"[Interface]\nA = 1\n\n#! [Peer]\nPublicKey = p\n", true},
+        {"[Interface]\nA = 1\n\n[Peer]\n#! PublicKey = p\n", false},
+    };
+    for (const auto& c : cases) {
+        Vantrel m = model(c.file);
+        EXPECT_EQ(std::get<bool>(m.get_peer(key("p"), true).at("_disabled")), c.disabled) << c.file;
+    }
+}
+
 TEST(Parse, DuplicateKeysKeepFirstPositionAndLastRecord)
 {
     Vantrel m = model("[Peer]\nPublicKey = A\nN = 1\n\n[Peer]\nPublicKey = B\n\n[Peer]\nPublicKey = A\nN = 2\n");

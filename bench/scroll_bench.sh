@@ -15,7 +15,7 @@ trap 'rm -rf "$runtime"' EXIT
 measure() {
     local platform=$1 results
     results=$(for _ in $(seq "$runs"); do
-        XDG_RUNTIME_DIR="$runtime" "${@:2}" "$build/bench/scroll_bench" "$count" 2>/dev/null | tr '\n' ' '
+        XDG_RUNTIME_DIR="$runtime" "${@:2}" "$build/bench/scroll_bench" "$count" 2>/dev/null | grep -E "^(frames|click_ms) " | tr '\n' ' '
         echo
     done)
     awk -v p="$platform" -v m="$(awk '{ print $3 }' <<<"$results" | median)" \

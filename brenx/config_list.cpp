@@ -72,6 +72,13 @@ ConfigRow* ConfigList::row(const QString& config_name) const
     return nullptr;
 }
 
+ConfigRow* ConfigList::row_holding(const QWidget* widget) const
+{
+    const auto found = std::find_if(rows_.begin(), rows_.end(),
+                                    [widget](const ConfigRow* row) { return row->isAncestorOf(widget); });
+    return found == rows_.end() ? nullptr : *found;
+}
+
 std::vector<ConfigRow*> ConfigList::rows() const
 {
     std::vector<ConfigRow*> shown;
@@ -120,6 +127,18 @@ void ConfigList::keyPressEvent(QKeyEvent* event)
     QScrollArea::keyPressEvent(event);
 }
 
+// Tab brings the whole row into view, its status line too, not only the switch or bin it lands on.
+bool ConfigList::focusNextPrevChild(bool next)
+{
+    if (!QScrollArea::focusNextPrevChild(next)) {
+        return false;
+    }
+    if (ConfigRow* row = row_holding(QApplication::focusWidget())) {
+        ensureWidgetVisible(row, 0, 0);
+    }
+    return true;
+}
+
 void ConfigList::resizeEvent(QResizeEvent* event)
 {
     QScrollArea::resizeEvent(event);
@@ -166,9 +185,7 @@ void ConfigList::bind_rows_in_view()
     const int last = std::clamp((top + view_height) / pitch + 1, 0, last_index);
 
     QWidget* focused = QApplication::focusWidget();
-    const auto found = std::find_if(rows_.begin(), rows_.end(),
-                                    [focused](const ConfigRow* row) { return row->isAncestorOf(focused); });
-    ConfigRow* const holder = found == rows_.end() ? nullptr : *found;
+    ConfigRow* const holder = row_holding(focused);
     const QString focused_name = holder == nullptr ? QString() : holder->config_name();
     const bool bin_focused = holder != nullptr && focused == holder->bin();
 

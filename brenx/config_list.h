@@ -47,6 +47,7 @@ Q_SIGNALS:
     void delete_asked(const QString& config_name);
 
 protected:
+    bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -54,6 +55,7 @@ protected:
 
 private:
     void bind_rows_in_view();
+    ConfigRow* row_holding(const QWidget* widget) const;
     ConfigRow* add_row();
     void place(ConfigRow* row, int index) const;
     int row_top(int index) const;

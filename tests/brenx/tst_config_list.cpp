@@ -117,7 +117,7 @@ private Q_SLOTS:
         QVERIFY(reached != nullptr);
         QWidget* focused = QApplication::focusWidget();
         QCOMPARE(focused, ConfManager::switch_of(reached));
-        QVERIFY(viewport()->rect().contains(in_viewport(reached)));
+        QVERIFY(viewport()->rect().contains(in_viewport(reached))); // the whole row, its status line's room too
         QTest::keyClick(focused, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), reached->findChild<QToolButton*>("config_delete"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);

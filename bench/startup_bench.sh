@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program's start until its window is first exposed, and its resident memory then, against an empty
 # Qt window of the same size, in one run under one X server (Xvfb): medians of RUNS starts each, with 5
-# configurations (a customer's usual number) and with 200 in the data folder.
+# configurations (a customer's usual number), with 200 and with 1000 (every location of a large service)
+# in the data folder.
 # Usage: startup_bench.sh BUILD_DIR [RUNS]
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -48,7 +49,7 @@ run() {
     measure "$build/bench/startup_probe_empty" >/dev/null # warms the caches
     local empty
     empty=$(measure "$build/bench/startup_probe_empty")
-    for count in 5 200; do
+    for count in 5 200 1000; do
         configurations "$count"
         measure "$build/bench/startup_probe" >/dev/null
         report "$count configurations" "$empty" "$(measure "$build/bench/startup_probe")"

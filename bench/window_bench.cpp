@@ -1,8 +1,8 @@
-// Building and showing the main window with 200 configuration files in the data folder, against
+// Building and showing the main window with 200 and with 1000 configuration files in the data folder, against
 // building and showing one empty window of the same size, each until its first frame is painted.
 
+#include "bench/idle_client.h"
 #include "brenx/main_window.h"
-#include "brenx/platform/tunnel_client.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,26 +12,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-// Answers at once, as a client with no tunnels running would.
-class IdleClient final : public brenx::TunnelClient {
-public:
-    brenx::CommandResult install(const brenx::TunnelConfiguration&) override { return brenx::CommandResult::success(); }
-    brenx::CommandResult uninstall(const QString&) override { return brenx::CommandResult::success(); }
-    void send_uninstall(const QString&) override {}
-    brenx::CommandResult list_running(const QStringList&) override { return brenx::CommandResult::success(); }
-    std::unique_ptr<brenx::StartWatch> watch_start(const QString&) override
-    {
-        return brenx::StartWatch::finished_with(brenx::CommandResult::success());
-    }
-    bool tunnel_exists(const QString&) override { return false; }
-    std::optional<QString> why_not_running(const QString&) override { return std::nullopt; }
-    brenx::CommandResult elevated_uninstall(const QString&) override { return brenx::CommandResult::success(); }
-    std::unique_ptr<brenx::StatusWatch> watch_status(const QString&) override
-    {
-        return std::make_unique<brenx::StatusWatch>();
-    }
-};
 
 // Notes the first paint of a widget.
 class PaintWatch : public QObject {
@@ -69,17 +49,17 @@ void EmptyWindow(benchmark::State& state)
     }
 }
 
-void MainWindowWith200Configurations(benchmark::State& state)
+void MainWindowWithConfigurations(benchmark::State& state)
 {
     QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
     QDir().mkpath(home.path() + "/.brenx");
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < state.range(0); ++i) {
         QFile file(home.path() + QString("/.brenx/tunnel%1.conf").arg(i));
         file.open(QIODevice::WriteOnly);
         file.write("[Interface]\nPrivateKey = k\n\n[Peer]\nPublicKey = p\n");
     }
-    IdleClient client;
+    bench::IdleClient client;
     for (auto _ : state) {
         brenx::MainWindow window(client);
         show_until_painted(window);
@@ -87,7 +67,7 @@ void MainWindowWith200Configurations(benchmark::State& state)
 }
 
 BENCHMARK(EmptyWindow)->Unit(benchmark::kMillisecond);
-BENCHMARK(MainWindowWith200Configurations)->Unit(benchmark::kMillisecond);
+BENCHMARK(MainWindowWithConfigurations)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,16 +1,16 @@
 #include "brenx/conf_manager.h"
 
+#include "brenx/config_list.h"
+#include "brenx/config_row.h"
 #include "brenx/core/data_folder.h"
 #include "brenx/core/diagnostics.h"
 #include "brenx/core/start_checks.h"
 #include "brenx/core/texts.h"
 #include "brenx/core/tunnels.h"
 #include "brenx/downloader.h"
-#include "brenx/eliding_label.h"
 #include "brenx/import_files.h"
 #include "brenx/message_box.h"
 #include "brenx/palette.h"
-#include "brenx/pictures.h"
 #include "brenx/product.h"
 #include "brenx/toggle_button.h"
 
@@ -19,9 +19,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QTextDocument>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace brenx {
@@ -102,16 +99,14 @@ void ConfManager::initUI()
     auto* container_layout = new QVBoxLayout(scroll_container);
     container_layout->setContentsMargins(0, 0, 0, 0);
     scroll_container->setStyleSheet("background-color: " + palette::LIST + "; border-radius: 1px;");
-    scroll_area = new QScrollArea(scroll_container);
+    scroll_area = new ConfigList(scroll_container);
     scroll_area->setObjectName("scroll_area");
     scroll_area->setWidgetResizable(true);
     scroll_area->setStyleSheet(list_style());
     scroll_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_content = new QWidget();
-    scroll_layout = new QVBoxLayout(scroll_content);
-    scroll_layout->setSpacing(5);
-    scroll_content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
-    scroll_area->setWidget(scroll_content);
+    connect(scroll_area, &ConfigList::row_bound, this, &ConfManager::show_bound_row);
+    connect(scroll_area, &ConfigList::switched, this, &ConfManager::run_config);
+    connect(scroll_area, &ConfigList::delete_asked, this, &ConfManager::delete_config);
     container_layout->addWidget(scroll_area);
     layout->addWidget(scroll_container);
 
@@ -143,21 +138,17 @@ void ConfManager::initUI()
 
 QStringList ConfManager::config_names() const
 {
-    QStringList names;
-    for (const auto& [name, row] : config_buttons) {
-        names.append(name);
-    }
-    return names;
+    return scroll_area->names();
 }
 
 QWidget* ConfManager::row(const QString& config_name) const
 {
-    for (const auto& [name, row] : config_buttons) {
-        if (name == config_name) {
-            return row;
-        }
-    }
-    return nullptr;
+    return scroll_area->row(config_name);
+}
+
+QWidget* ConfManager::scroll_to(const QString& config_name)
+{
+    return scroll_area->scroll_to(config_name);
 }
 
 ToggleButton* ConfManager::switch_of(QWidget* row)
@@ -167,88 +158,32 @@ ToggleButton* ConfManager::switch_of(QWidget* row)
 
 void ConfManager::show_switches()
 {
-    for (const auto& [name, row] : config_buttons) {
-        ToggleButton* button = switch_of(row);
-        if (const bool on = tunnels_.is_on(name); button->isChecked() != on) {
+    for (ConfigRow* row : scroll_area->rows()) {
+        ToggleButton* button = row->toggle();
+        if (const bool on = tunnels_.is_on(row->config_name()); button->isChecked() != on) {
             button->set_checked_quietly(on);
         }
     }
 }
 
+void ConfManager::show_bound_row(ConfigRow* row)
+{
+    row->toggle()->set_checked_at_once(tunnels_.is_on(row->config_name()));
+    if (isVisible() && !window()->isMinimized()) {
+        show_status(row);
+    }
+}
+
+// Only the rows whose configurations came or went change; the list is read for names alone.
 void ConfManager::refresh_list()
 {
-    for (const auto& [name, row] : config_buttons) {
-        scroll_layout->removeWidget(row);
-        row->hide();
-        row->deleteLater(); // a row's own button may be what called us
-    }
-    config_buttons.clear();
-
     const ConfigListing listing = list_config_names();
     if (!listing.result.ok) {
         diagnostic("Cannot list the data folder " + TMP_DIR() + ": " + listing.result.description);
     }
-    for (const QString& name : listing.names) {
-        QWidget* row = build_row(name);
-        config_buttons.emplace_back(name, row);
-        scroll_layout->addWidget(row);
-    }
-
-    scroll_area->setFixedHeight(200);
-    scroll_content->adjustSize();
-    scroll_area->updateGeometry();
-    adjustSize();
+    scroll_area->setFixedHeight(200); // before the names: the rows made are those that fit
+    scroll_area->set_names(listing.names);
     show_running_status();
-}
-
-QWidget* ConfManager::build_row(const QString& config_name)
-{
-    // Built inside its styled parent: a row built elsewhere and moved in has its style worked out twice.
-    auto* row = new QWidget(scroll_content);
-    auto* row_layout = new QHBoxLayout();
-    row_layout->setSpacing(5);
-    row_layout->setContentsMargins(0, 0, 0, 0);
-    const QString tunnel = base_name(config_name);
-
-    auto* toggle = new ToggleButton(40, 17);
-    toggle->setParent(row);
-    toggle->setAccessibleName(tunnel);
-    if (tunnels_.is_on(config_name)) {
-        toggle->setChecked(true); // before run_config is connected: no command is sent
-    }
-    // A file name is outside text: shown as it is, never as markup. A long one ends in "…" rather than
-    // pushing the bin out of the row; the tooltip holds it whole.
-    auto* label = new ElidingLabel(tunnel, row);
-    label->setTextFormat(Qt::PlainText);
-    label->setObjectName("config_label");
-    label->setToolTip(Qt::convertFromPlainText(tunnel));
-
-    auto* delete_button = new QToolButton(row);
-    delete_button->setIcon(picture_icon("kos.svg"));
-    delete_button->setIconSize(QSize(15, 15));
-    delete_button->setObjectName("config_delete");
-    delete_button->setAccessibleName(texts::delete_tunnel(tunnel));
-    delete_button->setToolTip(Qt::convertFromPlainText(texts::delete_tunnel(tunnel)));
-    connect(delete_button, &QToolButton::clicked, this, [this, config_name] { delete_config(config_name); });
-
-    row_layout->addWidget(toggle);
-    row_layout->addWidget(label);
-    row_layout->addStretch();
-    row_layout->addWidget(delete_button);
-    // Below it the running tunnel's state, a second line that only the running row gets; the others keep
-    // its room empty.
-    auto* lines = new QVBoxLayout(row);
-    lines->setSpacing(0);
-    lines->setContentsMargins(0, 0, 0, 0);
-    lines->addLayout(row_layout);
-    reserve_status_line(row);
-    connect(toggle, &QCheckBox::stateChanged, this,
-            [this, config_name, toggle](int state) { run_config(config_name, state, toggle); });
-
-    row->setObjectName("config_row");
-    row->setAttribute(Qt::WA_StyledBackground, true); // a plain widget paints a style sheet background only when asked
-    row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    return row;
 }
 
 void ConfManager::delete_config(const QString& config_name)
@@ -332,66 +267,23 @@ void ConfManager::show_running_status()
     if (!isVisible() || window()->isMinimized()) {
         return;
     }
+    for (ConfigRow* row : scroll_area->rows()) {
+        show_status(row);
+    }
+}
+
+void ConfManager::show_status(ConfigRow* row)
+{
     const RunningStatus& status = tunnels_.running_status();
     const QString text = status.text();
-    const bool silent = status.server_silent();
-    for (const auto& [name, row] : config_buttons) {
-        const bool running = name == status.config_name() && !text.isEmpty();
-        const QString stopped_line = running ? QString() : tunnels_.stopped_line(name);
-        const bool stopped = !stopped_line.isEmpty();
-        const QString line = running ? text : stopped_line;
-        ToggleButton* button = switch_of(row);
-        button->setToolTip(line);
-        button->show_starting(running && status.is_starting());
-        auto* status = row->findChild<QLabel*>("config_status");
-        if (line.isEmpty()) {
-            if (status != nullptr) {
-                delete status;
-                reserve_status_line(row);
-            }
-            continue;
-        }
-        if (status == nullptr) {
-            status = add_status_line(row);
-        }
-        status->setText(line);
-        // The error colour, without a box: a silent server may answer again with the next handshake.
-        status->setStyleSheet((running && silent) || stopped ? "color: " + palette::ALERT + ";" : QString());
-    }
-}
-
-// A second line in small type across the row, in the room every row keeps for it, so that no row moves
-// under the pointer when a tunnel starts or stops. Made only for the running row: a label in every row
-// made a long list slower to build.
-QLabel* ConfManager::add_status_line(QWidget* row)
-{
-    auto* lines = static_cast<QVBoxLayout*>(row->layout());
-    delete lines->takeAt(lines->count() - 1); // the room kept for it
-    auto* status = new ElidingLabel(row);
-    status->setObjectName("config_status");
-    status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    // Of the room's height whatever its text: an arrow from a fallback font would make it taller.
-    status->setFixedHeight(status_line_height());
-    lines->addWidget(status);
-    status->show();
-    return status;
-}
-
-void ConfManager::reserve_status_line(QWidget* row)
-{
-    static_cast<QVBoxLayout*>(row->layout())->addSpacing(status_line_height());
-}
-
-// Measured on one label styled as the list styles it, once: its font comes from the list's style.
-int ConfManager::status_line_height()
-{
-    if (status_line_height_ == 0) {
-        ElidingLabel sample("0", scroll_content);
-        sample.setObjectName("config_status");
-        sample.ensurePolished();
-        status_line_height_ = sample.sizeHint().height();
-    }
-    return status_line_height_;
+    const QString& name = row->config_name();
+    const bool running = name == status.config_name() && !text.isEmpty();
+    const QString stopped_line = running ? QString() : tunnels_.stopped_line(name);
+    const QString line = running ? text : stopped_line;
+    ToggleButton* button = row->toggle();
+    button->setToolTip(line);
+    button->show_starting(running && status.is_starting());
+    row->show_line(line, (running && status.server_silent()) || !stopped_line.isEmpty());
 }
 
 void ConfManager::stop_all_vpn()

@@ -1,24 +1,22 @@
 #pragma once
 
-// The panel below the title bar: one row per configuration file of the data folder (switch, name,
-// delete button), "New VPN", "Exit" and the version label. The rows show the state of the tunnels
-// (`Tunnels`) and forward the user's clicks to it.
+// The panel below the title bar: the list of the data folder's configuration files (a row each, with its
+// switch, name and delete button, made only while in view), "New VPN", "Exit" and the version label. The
+// rows show the state of the tunnels (`Tunnels`) and forward the user's clicks to it.
 
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
 #include <memory>
-#include <utility>
-#include <vector>
 
-class QLabel;
 class QPushButton;
-class QScrollArea;
 class QVBoxLayout;
 
 namespace brenx {
 
+class ConfigList;
+class ConfigRow;
 class Downloader;
 class ToggleButton;
 class Tunnels;
@@ -34,10 +32,12 @@ public:
     // start, then the same window every time, keeping its fields and status.
     Downloader& downloader();
 
-    // The rows' configuration file names, in the order the rows were built.
+    // The configuration file names, in the list's order.
     QStringList config_names() const;
-    // The row of a configuration file; null when there is none.
+    // The row of a configuration file; null when there is none or it is out of view.
     QWidget* row(const QString& config_name) const;
+    // Scrolls a configuration's row into view and gives it; null when there is none.
+    QWidget* scroll_to(const QString& config_name);
     // The row's one switch.
     static ToggleButton* switch_of(QWidget* row);
 
@@ -66,29 +66,24 @@ protected:
 
 private:
     void initUI();
-    QWidget* build_row(const QString& config_name);
-    // Every switch shows whether its tunnel is on, set without running run_config; the knob and the
-    // colour follow as after a click.
+    // Every switch in view shows whether its tunnel is on, set without running run_config; the knob and
+    // the colour follow as after a click.
     void show_switches();
+    // A row that came into view for another configuration shows that one's state.
+    void show_bound_row(ConfigRow* row);
     // The running tunnel's state under its row and in its switch's tooltip, or why a tunnel stopped.
     // Nothing is repainted while the window is hidden; showing it brings the rows up to date.
     void show_running_status();
-    QLabel* add_status_line(QWidget* row);
-    void reserve_status_line(QWidget* row);
-    int status_line_height();
+    void show_status(ConfigRow* row);
 
-    // File name (with ".conf") -> row widget, in the order the rows were built.
-    std::vector<std::pair<QString, QWidget*>> config_buttons;
     QVBoxLayout* layout = nullptr;
-    QScrollArea* scroll_area = nullptr;
-    QWidget* scroll_content = nullptr;
-    QVBoxLayout* scroll_layout = nullptr;
+    // The rows, in view only; the data folder's names in its order.
+    ConfigList* scroll_area = nullptr;
     QPushButton* add_button = nullptr;
     QPushButton* exit_button = nullptr;
 
     Tunnels& tunnels_;
     std::unique_ptr<Downloader> downloader_;
-    int status_line_height_ = 0; // measured at the first row
 };
 
 } // namespace brenx

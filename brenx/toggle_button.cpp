@@ -36,6 +36,22 @@ void ToggleButton::set_checked_quietly(bool on)
     start_transition(on ? Qt::Checked : Qt::Unchecked);
 }
 
+void ToggleButton::set_checked_at_once(bool on)
+{
+    {
+        const QSignalBlocker blocker(this);
+        setChecked(on);
+    }
+    animation->stop();
+    _bg_color = on ? _active_color : _inactive_color;
+    set_circle_position(knob_end(on));
+}
+
+int ToggleButton::knob_end(bool on) const
+{
+    return on ? width() - (height() - MARGIN) : MARGIN;
+}
+
 void ToggleButton::show_starting(bool starting)
 {
     const QString color = !isChecked() ? _inactive_color : starting ? palette::STARTING : _active_color;
@@ -56,13 +72,8 @@ void ToggleButton::start_transition(int value)
     // A running animation keeps its clock: start() below is then a no-op and the knob turns towards the
     // new end from wherever it is now.
     animation->setStartValue(_circle_position);
-    if (value != 0) {
-        animation->setEndValue(width() - (height() - MARGIN));
-        _bg_color = _active_color;
-    } else {
-        animation->setEndValue(MARGIN);
-        _bg_color = _inactive_color;
-    }
+    animation->setEndValue(knob_end(value != 0));
+    _bg_color = value != 0 ? _active_color : _inactive_color;
     update();
     animation->start();
 }

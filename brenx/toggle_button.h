@@ -39,6 +39,10 @@ public:
     // state set otherwise stays unpublished and the next click would change nothing.
     void set_checked_quietly(bool on);
 
+    // Sets the state from code without emitting stateChanged and without the animation: the knob stands
+    // at its end at once, as a row that scrolls into view for another configuration shows it.
+    void set_checked_at_once(bool on);
+
     // Shows a switch that is on as starting (the palette's starting colour) or as plainly on.
     void show_starting(bool starting);
 
@@ -51,6 +55,8 @@ protected:
 
 private:
     static constexpr int MARGIN = 3;
+    int knob_end(bool on) const;
+
     int _circle_position = MARGIN;
 };
 

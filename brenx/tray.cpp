@@ -2,6 +2,7 @@
 
 #include "brenx/conf_manager.h"
 #include "brenx/core/data_folder.h"
+#include "brenx/core/recent_tunnels.h"
 #include "brenx/core/texts.h"
 #include "brenx/core/tunnels.h"
 #include "brenx/option_actions.h"
@@ -72,7 +73,9 @@ Tray::~Tray()
 void Tray::fill_menu()
 {
     menu_.clear();
-    for (const QString& name : panel_.config_names()) {
+    const QStringList listed = panel_.config_names();
+    const QStringList offered = tunnels_to_offer(tunnels_.switched_on(), tunnels_.recent_tunnels(), listed);
+    for (const QString& name : offered) {
         QAction* action = menu_.addAction(base_name(name));
         action->setCheckable(true);
         action->setChecked(tunnels_.is_on(name));
@@ -83,6 +86,9 @@ void Tray::fill_menu()
                 tunnels_.turn_off(name);
             }
         });
+    }
+    if (offered.size() < listed.size()) {
+        connect(menu_.addAction(texts::SHOW_ALL_ACTION), &QAction::triggered, this, &Tray::show_window);
     }
     menu_.addSeparator();
     connect(menu_.addAction(texts::IMPORT_ACTION), &QAction::triggered, &panel_, &ConfManager::choose_files_to_import);

@@ -35,7 +35,8 @@ public:
     ~Tray() override;
 
     QSystemTrayIcon icon;
-    // The configurations, the running one checked, the import, the options, then "Show window" and
+    // At most ten configurations (the running one, checked, then those used last), "Show all…" when
+    // that leaves some out, the import, the options, then "Show window" and
     // "Exit"; built again each time it is about to show, from the tunnels and options as they are then.
     const QMenu& menu() const { return menu_; }
     void fill_menu();

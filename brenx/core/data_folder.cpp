@@ -50,6 +50,16 @@ std::optional<QString> file_name_of(const std::filesystem::path& entry)
     return std::nullopt;
 }
 
+// QChar's folding, with ASCII's done in place: sorting a thousand names folds each of their letters
+// about twenty times.
+QChar case_folded(QChar c)
+{
+    if (c.unicode() < 0x80) {
+        return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + (u'a' - u'A')) : c;
+    }
+    return c.toCaseFolded();
+}
+
 } // namespace
 
 QString TMP_DIR()
@@ -142,8 +152,8 @@ bool natural_less(const QString& a, const QString& b)
             }
             continue;
         }
-        const QChar folded_a = a[i].toCaseFolded();
-        const QChar folded_b = b[j].toCaseFolded();
+        const QChar folded_a = case_folded(a[i]);
+        const QChar folded_b = case_folded(b[j]);
         if (folded_a != folded_b) {
             return folded_a < folded_b;
         }

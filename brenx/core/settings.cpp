@@ -3,6 +3,7 @@
 #include "brenx/core/configuration_store.h"
 #include "brenx/core/data_folder.h"
 #include "brenx/core/diagnostics.h"
+#include "brenx/core/recent_tunnels.h"
 #include "brenx/core/tunnel_name.h"
 #include "vantrel/file_io.h"
 
@@ -18,7 +19,10 @@ const QByteArray HEADER = "[BRENX]";
 const QByteArray RECONNECT_KEY = "reconnect_last_tunnel";
 const QByteArray NOTIFICATIONS_KEY = "notifications";
 const QByteArray LAST_TUNNEL_KEY = "last_tunnel";
-// Far above what the three keys take; more is no file of ours.
+const QByteArray RECENT_TUNNELS_KEY = "recent_tunnels";
+// Tunnel names hold no comma.
+constexpr char RECENT_SEPARATOR = ',';
+// Far above what the keys take; more is no file of ours.
 constexpr std::size_t MAX_SETTINGS_BYTES = 4096;
 
 std::optional<bool> parse_flag(const QByteArray& value)
@@ -39,15 +43,46 @@ bool is_rememberable(const QString& config_name)
     return is_config_name(config_name) && is_valid_tunnel_name(base_name(config_name));
 }
 
+std::optional<QString> parse_config_name(const QByteArray& value)
+{
+    const QString name = QString::fromUtf8(value);
+    if (!is_rememberable(name) || name.toUtf8() != value) {
+        return std::nullopt;
+    }
+    return name;
+}
+
+std::optional<QStringList> parse_recent_tunnels(const QByteArray& value)
+{
+    QStringList names;
+    if (value.isEmpty()) {
+        return names;
+    }
+    for (const QByteArray& part : value.split(RECENT_SEPARATOR)) {
+        const std::optional<QString> name = parse_config_name(part);
+        if (!name || names.contains(*name) || names.size() == MAX_RECENT_TUNNELS) {
+            return std::nullopt;
+        }
+        names.append(*name);
+    }
+    return names;
+}
+
 bool apply_entry(Settings& settings, const QByteArray& key, const QByteArray& value)
 {
     if (key == LAST_TUNNEL_KEY) {
-        const QString name = QString::fromUtf8(value);
-        if (!name.isEmpty() && (!is_rememberable(name) || name.toUtf8() != value)) {
-            return false;
+        const std::optional<QString> name = value.isEmpty() ? QString() : parse_config_name(value);
+        if (name) {
+            settings.last_tunnel = *name;
         }
-        settings.last_tunnel = name;
-        return true;
+        return name.has_value();
+    }
+    if (key == RECENT_TUNNELS_KEY) {
+        std::optional<QStringList> names = parse_recent_tunnels(value);
+        if (names) {
+            settings.recent_tunnels = std::move(*names);
+        }
+        return names.has_value();
     }
     const std::optional<bool> flag = parse_flag(value);
     if (!flag) {
@@ -118,7 +153,8 @@ QByteArray settings_text(const Settings& settings)
 {
     const auto flag = [](bool value) { return QByteArray(value ? "true" : "false"); };
     return HEADER + "\n" + RECONNECT_KEY + "=" + flag(settings.reconnect_last_tunnel) + "\n" + NOTIFICATIONS_KEY + "="
-           + flag(settings.notifications) + "\n" + LAST_TUNNEL_KEY + "=" + settings.last_tunnel.toUtf8() + "\n";
+           + flag(settings.notifications) + "\n" + LAST_TUNNEL_KEY + "=" + settings.last_tunnel.toUtf8() + "\n"
+           + RECENT_TUNNELS_KEY + "=" + settings.recent_tunnels.join(QChar(RECENT_SEPARATOR)).toUtf8() + "\n";
 }
 
 Settings load_settings()

@@ -1,14 +1,16 @@
 #pragma once
 
-// The program's options and the tunnel to reconnect, in brenx.ini in the data folder. Its name never ends
+// The program's options, the tunnel to reconnect and the tunnels used last, in brenx.ini in the data folder. Its name never ends
 // in ".conf", so it never becomes a row. The file is read strictly: a header, then known keys, each at most
 // once, with `true`/`false` or a checked configuration file name. Anything else is a file nobody can trust
-// (edited by hand, cut short, or planted), so it is cleared and the defaults are written in its place.
+// (edited by hand, cut short, or planted), so it is cleared and the defaults are written in its place. A
+// file written before a key existed lacks it and reads with that key's default.
 
 #include "brenx/platform/command_result.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -21,6 +23,7 @@ struct Settings {
     bool reconnect_last_tunnel = false;
     bool notifications = true;
     QString last_tunnel; // a configuration file name of the data folder; empty when none is remembered
+    QStringList recent_tunnels; // configuration file names, the one that last came on first, each once
 
     bool operator==(const Settings&) const = default;
 };

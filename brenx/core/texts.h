@@ -51,6 +51,8 @@ inline QString not_a_configuration(const QString& problem)
 
 // Importing configuration files by hand: the menus' entry, the dialogs, and the reasons a file is refused.
 inline const QString IMPORT_ACTION = QString::fromUtf8("Import from file\u2026");
+// The tray's menu when it lists only some of the configurations: the window shows them all.
+inline const QString SHOW_ALL_ACTION = QString::fromUtf8("Show all\u2026");
 inline const QString IMPORT_TITLE = QStringLiteral("Import configuration");
 inline const QString IMPORT_FILTER = QStringLiteral("WireGuard configurations (*.conf);;All files (*)");
 inline const QString IMPORT_FOLDER = QStringLiteral("it is a folder");

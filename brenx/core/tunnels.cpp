@@ -5,6 +5,7 @@
 #include "brenx/core/notice_kind.h"
 #include "brenx/core/own_tunnel_sweep.h"
 #include "brenx/core/prompts.h"
+#include "brenx/core/recent_tunnels.h"
 #include "brenx/core/settings.h"
 #include "brenx/core/start_checks.h"
 #include "brenx/core/texts.h"
@@ -17,25 +18,28 @@ namespace brenx {
 
 namespace {
 
-void save_last_tunnel(const std::function<void(QString&)>& change)
+void save_tunnels_used(const std::function<void(Settings&)>& change)
 {
-    if (const CommandResult saved = change_settings([&change](Settings& settings) { change(settings.last_tunnel); });
-        !saved.ok) {
+    if (const CommandResult saved = change_settings(change); !saved.ok) {
         diagnostic("Cannot remember the last tunnel in " + TMP_DIR() + SETTINGS_FILE_NAME + ": " + saved.description);
     }
 }
 
 // The tunnel to reconnect at the next start: the last one that came on, until the user turns it off.
+// It also heads the tunnels used last, which stay when it is turned off.
 void remember_last_tunnel(const QString& config_name)
 {
-    save_last_tunnel([&config_name](QString& last) { last = config_name; });
+    save_tunnels_used([&config_name](Settings& settings) {
+        settings.last_tunnel = config_name;
+        settings.recent_tunnels = with_most_recent(settings.recent_tunnels, config_name);
+    });
 }
 
 void forget_last_tunnel(const QString& config_name)
 {
-    save_last_tunnel([&config_name](QString& last) {
-        if (last == config_name) {
-            last.clear();
+    save_tunnels_used([&config_name](Settings& settings) {
+        if (settings.last_tunnel == config_name) {
+            settings.last_tunnel.clear();
         }
     });
 }
@@ -75,6 +79,11 @@ QString Tunnels::switched_on() const
 bool Tunnels::is_on(const QString& config_name) const
 {
     return !config_name.isEmpty() && (config_name == running_ || config_name == switching_on_);
+}
+
+QStringList Tunnels::recent_tunnels() const
+{
+    return load_settings().recent_tunnels;
 }
 
 QString Tunnels::stopped_line(const QString& config_name) const

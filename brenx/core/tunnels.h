@@ -16,6 +16,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -40,6 +41,9 @@ public:
     // The configuration file whose tunnel is on (running, starting, or being switched on); empty when none.
     QString switched_on() const;
     bool is_on(const QString& config_name) const;
+    // The configuration files whose tunnels came on last, the latest first (read from the settings, which
+    // other windows of the program may have written since).
+    QStringList recent_tunnels() const;
     // The line a row keeps, until a switch changes, after its tunnel stopped without the program
     // stopping it; empty for every other row.
     QString stopped_line(const QString& config_name) const;

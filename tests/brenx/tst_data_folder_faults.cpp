@@ -116,7 +116,7 @@ private Q_SLOTS:
         make_entry(kind, name);
         ::alarm(30);
         MainWindow window(*client);
-        const ConfManager& panel = *window.conf_manager;
+        ConfManager& panel = *window.conf_manager;
         test_support::switch_for(panel, "A.conf")->click();
         client->commands.clear();
         const QString shown = QString::fromUtf8(name);

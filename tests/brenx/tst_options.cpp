@@ -87,7 +87,7 @@ private Q_SLOTS:
         window.options->refresh(); // as a menu opening does
         action_named(window.options->actions(), "reconnect_action")->trigger();
         action_named(window.options->actions(), "notifications_action")->trigger();
-        QCOMPARE(load_settings(), (Settings{true, false, {}}));
+        QCOMPARE(load_settings(), (Settings{true, false, {}, {}}));
         action_named(window.options->actions(), "start_at_login_action")->trigger();
         QVERIFY(starts_at_login(home_folder()));
         QVERIFY(MessageBox::asked().isEmpty());
@@ -99,7 +99,7 @@ private Q_SLOTS:
         MainWindow window(*client);
         QAction* reconnect = action_named(window.options->actions(), "reconnect_action");
         QAction* login = action_named(window.options->actions(), "start_at_login_action");
-        QVERIFY(save_settings(Settings{true, true, {}}).ok);
+        QVERIFY(save_settings(Settings{true, true, {}, {}}).ok);
         QVERIFY(set_start_at_login(true, home_folder()).ok);
         Tray tray(window, *window.conf_manager, window.tunnels(), *window.options);
         tray.fill_menu();

@@ -26,7 +26,7 @@ private Q_SLOTS:
     void reconnectsAfterTheSweepsStops()
     {
         home->write("home.conf", test_support::VALID_CONFIG);
-        QVERIFY(save_settings(Settings{true, true, "home.conf"}).ok);
+        QVERIFY(save_settings(Settings{true, true, "home.conf", {}}).ok);
         client->running_output = "home\n";
 
         MainWindow window(*client);

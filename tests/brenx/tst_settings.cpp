@@ -12,7 +12,16 @@ Q_DECLARE_METATYPE(brenx::Settings)
 
 namespace {
 
-const QByteArray DEFAULTS = "[BRENX]\nreconnect_last_tunnel=false\nnotifications=true\nlast_tunnel=\n";
+const QByteArray DEFAULTS = "[BRENX]\nreconnect_last_tunnel=false\nnotifications=true\nlast_tunnel=\nrecent_tunnels=\n";
+
+QStringList tunnel_files(int count)
+{
+    QStringList names;
+    for (int i = 0; i < count; ++i) {
+        names.append(QString("t%1.conf").arg(i));
+    }
+    return names;
+}
 
 QByteArray file_bytes(const QString& path)
 {
@@ -47,9 +56,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<brenx::Settings>("settings");
         QTest::newRow("defaults") << brenx::Settings{};
-        QTest::newRow("reconnect on") << brenx::Settings{true, true, {}};
-        QTest::newRow("notifications off") << brenx::Settings{false, false, {}};
-        QTest::newRow("last tunnel") << brenx::Settings{true, true, QStringLiteral("home-2.conf")};
+        QTest::newRow("reconnect on") << brenx::Settings{true, true, {}, {}};
+        QTest::newRow("notifications off") << brenx::Settings{false, false, {}, {}};
+        QTest::newRow("last tunnel") << brenx::Settings{true, true, QStringLiteral("home-2.conf"), {}};
+        QTest::newRow("ten recent tunnels") << brenx::Settings{false, true, "t3.conf", tunnel_files(10)};
     }
     void each_option_round_trips()
     {
@@ -68,9 +78,12 @@ private Q_SLOTS:
         QTest::newRow("keys missing") << QByteArray("[BRENX]\n") << brenx::Settings{};
         QTest::newRow("windows line ends, blank lines")
             << QByteArray("[BRENX]\r\n\r\nnotifications=false\r\nlast_tunnel=home.conf\r\n")
-            << brenx::Settings{false, false, "home.conf"};
+            << brenx::Settings{false, false, "home.conf", {}};
+        QTest::newRow("written before the recent tunnels were kept")
+            << QByteArray("[BRENX]\nreconnect_last_tunnel=true\nnotifications=true\nlast_tunnel=home.conf\n")
+            << brenx::Settings{true, true, "home.conf", {}};
         QTest::newRow("no last line end") << QByteArray("[BRENX]\nreconnect_last_tunnel=true")
-                                          << brenx::Settings{true, true, {}};
+                                          << brenx::Settings{true, true, {}, {}};
     }
     void hand_written_forms_are_read()
     {
@@ -95,6 +108,10 @@ private Q_SLOTS:
         QTest::newRow("last tunnel a path") << QByteArray("[BRENX]\nlast_tunnel=../../etc/passwd.conf\n");
         QTest::newRow("last tunnel not a configuration") << QByteArray("[BRENX]\nlast_tunnel=home.txt\n");
         QTest::newRow("last tunnel name refused") << QByteArray("[BRENX]\nlast_tunnel=a b.conf\n");
+        QTest::newRow("recent tunnel a path") << QByteArray("[BRENX]\nrecent_tunnels=a.conf,../b.conf\n");
+        QTest::newRow("recent tunnel twice") << QByteArray("[BRENX]\nrecent_tunnels=a.conf,a.conf\n");
+        QTest::newRow("recent tunnel empty") << QByteArray("[BRENX]\nrecent_tunnels=a.conf,\n");
+        QTest::newRow("eleven recent tunnels") << "[BRENX]\nrecent_tunnels=" + tunnel_files(11).join(',').toUtf8() + "\n";
         QTest::newRow("not UTF-8") << QByteArray("[BRENX]\nlast_tunnel=\xff.conf\n");
         QTest::newRow("too large") << QByteArray("[BRENX]\n") + QByteArray(5000, '\n');
     }

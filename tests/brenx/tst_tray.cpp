@@ -54,6 +54,31 @@ private Q_SLOTS:
         QVERIFY(!action("B")->isChecked());
     }
 
+    // Hundreds of configurations would make a menu taller than a screen: ten, the running one first, then
+    // those used last, then the list's first; "Show all…" opens the window, which lists them all.
+    void menuOffersTenTunnelsAndTheWindowForAll()
+    {
+        for (int i = 0; i < 12; ++i) {
+            home->write(QString("c%1.conf").arg(i), test_support::VALID_CONFIG);
+        }
+        window->conf_manager->refresh_list();
+        for (const char* name : {"c5.conf", "c3.conf", "c7.conf", "B.conf"}) {
+            toggle(name)->click();
+        }
+        tray->fill_menu();
+        QStringList texts;
+        for (const QAction* action : tray->menu().actions().mid(0, 12)) {
+            texts.append(action->isSeparator() ? "-" : action->text());
+        }
+        QCOMPARE(texts, (QStringList{"B", "c7", "c3", "c5", "A", "c0", "c1", "c2", "c4", "c6",
+                                     QString::fromUtf8("Show all\u2026"), "-"}));
+        QVERIFY(action("B")->isChecked());
+        QVERIFY(!action("c7")->isChecked());
+        window->hide();
+        action(QString::fromUtf8("Show all\u2026"))->trigger();
+        QVERIFY(window->isVisible());
+    }
+
     void choosingAConfigurationGoesTheSwitchsRoad()
     {
         toggle("A.conf")->click();

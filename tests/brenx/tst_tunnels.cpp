@@ -346,7 +346,7 @@ private Q_SLOTS:
         QFETCH(QStringList, commands);
         QFETCH(int, boxes);
         QFETCH(QString, remembered_after);
-        QVERIFY(save_settings(Settings{option, true, remembered}).ok);
+        QVERIFY(save_settings(Settings{option, true, remembered, {}}).ok);
         tunnels->reconnect_last_tunnel();
         QCOMPARE(client->commands, dir(commands));
         QCOMPARE(tunnels->is_on(remembered), !commands.isEmpty());
@@ -358,7 +358,7 @@ private Q_SLOTS:
     // start meeting the same refusal later shows its box as ever.
     void reconnectWithoutAPolkitAgentIsANotice()
     {
-        QVERIFY(save_settings(Settings{true, true, "A.conf"}).ok);
+        QVERIFY(save_settings(Settings{true, true, "A.conf", {}}).ok);
         client->failing.insert("install " + TMP_DIR() + "A.conf");
         client->without_agent = true;
         QStringList notices;

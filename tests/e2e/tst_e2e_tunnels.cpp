@@ -210,7 +210,7 @@ private Q_SLOTS:
         const CommandResult leftover =
             TunnelHelper::installed().call({"up", "tunA"}, file_bytes(QDir::homePath() + "/.brenx/tunA.conf"));
         QVERIFY2(leftover.ok, qPrintable(leftover.description));
-        QVERIFY(save_settings(Settings{true, true, "tunA.conf"}).ok);
+        QVERIFY(save_settings(Settings{true, true, "tunA.conf", {}}).ok);
 
         MainWindow window(*client);
         QVERIFY(!interface_exists("tunA"));

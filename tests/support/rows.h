@@ -1,6 +1,7 @@
 #pragma once
 
-// Finding a configuration's row in the panel, as tests click and read it.
+// Finding a configuration's row in the panel, as tests click and read it. The list makes rows only for
+// what is in view, so a row is scrolled to first, as a user would.
 
 #include "brenx/conf_manager.h"
 
@@ -8,9 +9,9 @@
 
 namespace test_support {
 
-inline brenx::ToggleButton* switch_for(const brenx::ConfManager& panel, const QString& file_name)
+inline brenx::ToggleButton* switch_for(brenx::ConfManager& panel, const QString& file_name)
 {
-    QWidget* row = panel.row(file_name);
+    QWidget* row = panel.scroll_to(file_name);
     return row == nullptr ? nullptr : brenx::ConfManager::switch_of(row);
 }
 

@@ -259,8 +259,10 @@ void Tunnels::stop_watching(const QString& config_name)
     }
 }
 
+// Also written as a line: the notice may be off, and the row's line goes with the next start.
 void Tunnels::show_tunnel_gone(const QString& config_name, const QString& why)
 {
+    diagnostic(texts::tunnel_stopped_notice(base_name(config_name), why));
     set_off(config_name);
     stopped_config_ = config_name;
     stopped_why_ = why;

@@ -7,6 +7,7 @@
 #include "brenx/platform/service_start_watch_windows.h"
 #include "brenx/platform/tunnel_client.h"
 #include "brenx/platform/wg_exe_watch_windows.h"
+#include "brenx/platform/win32/process.h"
 #include "brenx/platform/win32/services.h"
 
 #include <QDir>
@@ -49,14 +50,16 @@ public:
     }
 
     // The client asks the service to stop and marks it for deletion; it is gone only once it has stopped,
-    // and one that refused the stop early in its start is asked again once it runs.
+    // and one that refused the stop early in its start is asked again once it runs, through the handle
+    // opened before the client deleted it.
     CommandResult uninstall(const QString& tunnel_name) override
     {
+        const std::unique_ptr<win32::HeldService> service = services_.hold(service_of(tunnel_name));
         const CommandResult command = run_program(wireguard_exe, {"/uninstalltunnelservice", tunnel_name});
         if (!command.ok) {
             return command;
         }
-        if (!win32::await_gone(services_, service_of(tunnel_name), win32::system_wait_clock())) {
+        if (!win32::await_gone(*service, win32::system_wait_clock())) {
             return CommandResult::failure(QString::fromStdWString(service_of(tunnel_name)) + " was still there after "
                                           + QString::number(win32::SERVICE_WAIT_LIMIT.count() / 1000) + " s");
         }
@@ -88,7 +91,7 @@ public:
 
     std::optional<QString> why_not_running(const QString& tunnel_name) override
     {
-        const std::optional<std::wstring> why = win32::why_not_running(services_.query(service_of(tunnel_name)));
+        const std::optional<std::wstring> why = win32::why_not_running(services_.query(service_of(tunnel_name)), win32::error_text);
         if (!why) {
             return std::nullopt;
         }

@@ -16,6 +16,8 @@ class FakeStatusWatch final : public brenx::StatusWatch {
 public:
     void emit_sample(const brenx::tunnel::TunnelStatus& status) { Q_EMIT sampled(status); }
     void emit_end() { Q_EMIT ended(); }
+    void emit_starting() { Q_EMIT starting(); }
+    void emit_failing(const QString& why) { Q_EMIT failing(why); }
 };
 
 // A start the test answers when it likes, as the Windows client's service answers some time after install.

@@ -9,7 +9,10 @@
 #     it runs), then starts; its status is then watched through wg.exe (screenshot here);
 #   - beta turned off and on again quickly: one tunnel, beta, runs;
 #   - alpha, whose file the service refuses after the install, gives one box, and its service is removed;
-#   - closing the window with Yes while gamma is still starting stops it, and the program ends;
+#   - delta, whose state wg.exe may not read, is "status unknown" with wg.exe's reason, then its service
+#     ends on a Windows error, which the program gives in the system's words, and its service is removed;
+#   - closing the window with Yes while gamma is still starting stops it (slower than Wine ends a
+#     program), and the program ends only once its service has gone;
 #   - a second start, beta on, then the session ends (log off): the stop is sent without a box.
 # Every call of the client is compared with what the program should have sent, no error box may appear
 # but alpha's, and only the other client's service is left.
@@ -46,7 +49,9 @@ configuration() {
 }
 configuration "$data_folder/alpha.conf" '# standin: refuse'
 configuration "$data_folder/beta.conf"
-configuration "$data_folder/gamma.conf" '# standin: start-delay 5000'
+configuration "$data_folder/delta.conf" '# standin: wg-denied' '# standin: fail-after 5000 1117'
+# Stopping longer than Wine takes to end the program, so that an end that did not wait would be seen.
+configuration "$data_folder/gamma.conf" '# standin: start-delay 5000' '# standin: stop-delay 6000'
 configuration "$data_folder/other.conf"
 configuration "$WINEPREFIX/drive_c/other/other.conf"
 
@@ -81,6 +86,16 @@ await_service() {
     answer=$(cd "$client_folder" && bounded $((seconds + 30)) wine service_query.exe await "$name" "$state" "$seconds" |
         tr -d '\r' | head -n 1) || true
     [ "$answer" = "$state" ] || fail "the service of $name is '$answer', expected '$state'"
+}
+
+# Waits until the program has written LINE.
+await_program_line() {
+    local line=$1 waited=0
+    until tr -d '\r' <"$work/brenx.out" | grep -q -x -F "$line"; do
+        [ $waited -lt 300 ] || fail "the program did not write '$line'"
+        sleep 0.1
+        waited=$((waited + 1))
+    done
 }
 
 # Waits until the running tunnel's status has been read through wg.exe COUNT times in all.
@@ -132,7 +147,8 @@ click() {
 }
 ALPHA=(30 103)
 BETA=(30 146)
-GAMMA=(30 189)
+DELTA=(30 189)
+GAMMA=(30 232)
 CLOSE_BUTTON=(222 24)
 
 box_appeared() {
@@ -187,20 +203,31 @@ await_service beta gone 30
 sleep 1
 box_appeared && fail "a second box followed alpha's"
 
-# Closing while gamma is still starting stops it.
-click "${GAMMA[@]}"
+# A running tunnel whose state wg.exe may not read is "status unknown", with wg.exe's reason; when its
+# service then ends on a Windows error, the row says why in the system's words, and the service goes.
+click "${DELTA[@]}"
 await_commands 10
+await_program_line "The state of the tunnel delta cannot be read: wg.exe show delta latest-handshakes: Unable to access interface: Access is denied."
+await_commands 11
+await_service delta gone 30
+grep -q -E '^delta stopped: its service stopped: .+' <(tr -d '\r' <"$work/brenx.out") ||
+    fail "delta's end on a Windows error gave no reason"
+box_appeared && fail "delta's end raised a box"
+
+# Closing while gamma is still starting stops it: the program ends only once the service has gone.
+click "${GAMMA[@]}"
+await_commands 12
 sleep 1
 click "${CLOSE_BUTTON[@]}"
 bounded 30 xdotool search --sync --onlyvisible --name '^Confirmation$' >/dev/null || fail "closing asked nothing"
 answer Confirmation y
 await_end
-await_service gamma gone 30
+await_service gamma gone 0
 
 # The session ends with beta on: its stop is sent, and the program ends.
 start_brenx
 click "${BETA[@]}"
-await_commands 12
+await_commands 14
 await_service beta "RUNNING 0/0 stop" 30
 bounded 60 wine wineboot --end-session >/dev/null 2>&1 || true
 await_service beta gone 30
@@ -218,6 +245,8 @@ wireguard.exe /installtunnelservice $data_folder_windows\\beta.conf -> 0
 wireguard.exe /uninstalltunnelservice beta -> 0
 wireguard.exe /installtunnelservice $data_folder_windows\\alpha.conf -> 0
 wireguard.exe /uninstalltunnelservice alpha -> 0
+wireguard.exe /installtunnelservice $data_folder_windows\\delta.conf -> 0
+wireguard.exe /uninstalltunnelservice delta -> 0
 wireguard.exe /installtunnelservice $data_folder_windows\\gamma.conf -> 0
 wireguard.exe /uninstalltunnelservice gamma -> 0
 wireguard.exe /installtunnelservice $data_folder_windows\\beta.conf -> 0

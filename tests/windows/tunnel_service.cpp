@@ -6,7 +6,11 @@
 // from path").
 // Its own check stands for the client's parser: the file must have an [Interface] section and no line
 // "# standin: refuse". Lines "# standin: start-delay MS", "# standin: interface-delay MS" and
-// "# standin: stop-delay MS" change the three times.
+// "# standin: stop-delay MS" change the three times. "# standin: fail-after MS CODE" makes a running
+// tunnel fail by itself after MS, as the client's network watcher ends it on a Windows error: stopped
+// with that plain code. The adapter's file says how its peer behaves, for wg.exe: "answers" with the time
+// the adapter was made; "silent" ("# standin: server-silent", a server that never answers); "denied"
+// ("# standin: wg-denied", an adapter wg.exe is not let read).
 
 #include "tunnel_service.h"
 
@@ -29,6 +33,9 @@ struct Configuration {
     DWORD start_delay_ms = 2000;
     DWORD interface_delay_ms = 0;
     DWORD stop_delay_ms = 1000;
+    DWORD fail_after_ms = INFINITE;
+    DWORD fail_code = ERROR_SUCCESS;
+    std::string peer = "answers";
 
     bool refused() const { return marked_refused || !has_interface; }
 };
@@ -60,6 +67,12 @@ void take_marker(const std::string& marker, Configuration& configuration)
         configuration.interface_delay_ms = value;
     } else if (word == "stop-delay" && words >> value) {
         configuration.stop_delay_ms = value;
+    } else if (word == "fail-after" && words >> value >> configuration.fail_code) {
+        configuration.fail_after_ms = value;
+    } else if (word == "server-silent") {
+        configuration.peer = "silent";
+    } else if (word == "wg-denied") {
+        configuration.peer = "denied";
     }
 }
 
@@ -141,6 +154,17 @@ void stop(DWORD exit_code, DWORD specific_code = 0)
     report(SERVICE_STOPPED, 0, exit_code, specific_code);
 }
 
+// The adapter's file: how its peer behaves, and the Unix time it was made at.
+void make_adapter(const std::wstring& adapter, const std::string& peer)
+{
+    ::CreateDirectoryW(adapter_folder().c_str(), nullptr);
+    const std::string text = peer + " " + std::to_string(unix_time()) + "\n";
+    HANDLE file = ::CreateFileW(adapter.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    ::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    ::CloseHandle(file);
+}
+
 void WINAPI serve(DWORD, LPWSTR*)
 {
     tunnel.status = ::RegisterServiceCtrlHandlerExW((SERVICE_PREFIX + tunnel.name).c_str(), handle_control, nullptr);
@@ -155,19 +179,21 @@ void WINAPI serve(DWORD, LPWSTR*)
         return;
     }
     const std::wstring adapter = adapter_folder() + tunnel.name;
-    ::CreateDirectoryW(adapter_folder().c_str(), nullptr);
-    ::CloseHandle(::CreateFileW(adapter.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    make_adapter(adapter, configuration.peer);
     const DWORD accepted = SERVICE_ACCEPT_STOP | SERVICE_ACCEPT_SHUTDOWN;
     report(SERVICE_START_PENDING, accepted);
+    DWORD exit_code = NO_ERROR;
     if (::WaitForSingleObject(tunnel.stop_requested, configuration.interface_delay_ms) == WAIT_TIMEOUT) {
         record(PROGRAM, "running");
         report(SERVICE_RUNNING, accepted);
-        ::WaitForSingleObject(tunnel.stop_requested, INFINITE);
+        if (::WaitForSingleObject(tunnel.stop_requested, configuration.fail_after_ms) == WAIT_TIMEOUT) {
+            exit_code = configuration.fail_code;
+        }
     }
     report(SERVICE_STOP_PENDING, 0);
     ::Sleep(configuration.stop_delay_ms);
     ::DeleteFileW(adapter.c_str());
-    stop(NO_ERROR);
+    stop(exit_code);
 }
 
 } // namespace

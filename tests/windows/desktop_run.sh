@@ -5,6 +5,8 @@
 # code. Clicked like a user with xdotool, all in one prefix:
 #   - at start, this program's installed but stopped service of gamma is removed, and the service "other"
 #     that another client runs (same name, another command line) is left alone;
+#   - beta's file is in UTF-16 with a byte order mark, as Notepad saves "Unicode": read as the client
+#     reads it, and left as it is;
 #   - gamma starts slowly; beta clicked meanwhile stops gamma first (its service refuses the stop until
 #     it runs), then starts; its status is then watched through wg.exe (screenshot here);
 #   - beta turned off and on again quickly: one tunnel, beta, runs;
@@ -48,7 +50,10 @@ configuration() {
     } >"$path"
 }
 configuration "$data_folder/alpha.conf" '# standin: refuse'
-configuration "$data_folder/beta.conf"
+# beta as Notepad saves "Unicode": UTF-16 with a byte order mark, which the client reads; it stays so.
+configuration "$work/beta.utf8"
+{ printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE "$work/beta.utf8"; } >"$data_folder/beta.conf"
+beta_sum=$(sha256sum <"$data_folder/beta.conf")
 configuration "$data_folder/delta.conf" '# standin: wg-denied' '# standin: fail-after 5000 1117'
 # Stopping longer than Wine takes to end the program, so that an end that did not wait would be seen.
 configuration "$data_folder/gamma.conf" '# standin: start-delay 5000' '# standin: stop-delay 6000'
@@ -253,5 +258,6 @@ wireguard.exe /installtunnelservice $data_folder_windows\\beta.conf -> 0
 wireguard.exe /uninstalltunnelservice beta -> 0"
 [ "$(commands)" = "$expected" ] || fail "the client was not called as expected"
 await_service other "RUNNING 0/0 stop" 5
+[ "$(sha256sum <"$data_folder/beta.conf")" = "$beta_sum" ] || fail "beta's UTF-16 file was changed"
 echo "desktop run: start-up sweep, slow and failing starts, switching while starting, off and on, close and" \
     "session end as expected; screenshot in $artefacts/brenx-wine.png"

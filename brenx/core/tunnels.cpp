@@ -314,7 +314,10 @@ void Tunnels::end_session()
         return;
     }
     stop_watching(config_name);
-    client_.send_uninstall(base_name(config_name));
+    const CommandResult stopped = client_.send_uninstall(base_name(config_name));
+    if (!stopped.ok) {
+        diagnostic(stop_failure_headline(base_name(config_name)) + stopped.description);
+    }
     set_off(config_name);
 }
 

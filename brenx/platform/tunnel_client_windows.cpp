@@ -12,7 +12,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 
 namespace brenx {
 
@@ -54,22 +53,23 @@ public:
     // opened before the client deleted it.
     CommandResult uninstall(const QString& tunnel_name) override
     {
-        const std::unique_ptr<win32::HeldService> service = services_.hold(service_of(tunnel_name));
-        const CommandResult command = run_program(wireguard_exe, {"/uninstalltunnelservice", tunnel_name});
-        if (!command.ok) {
-            return command;
-        }
-        if (!win32::await_gone(*service, win32::system_wait_clock())) {
-            return CommandResult::failure(QString::fromStdWString(service_of(tunnel_name)) + " was still there after "
-                                          + QString::number(win32::SERVICE_WAIT_LIMIT.count() / 1000) + " s");
-        }
-        return command;
+        return stop(tunnel_name, [](win32::HeldService& service) {
+            return win32::await_gone(service, win32::system_wait_clock()) ? QString()
+                                                                         : " was still there after "
+                                                                               + QString::number(win32::SERVICE_WAIT_LIMIT.count() / 1000) + " s";
+        });
     }
 
-    // The client's own command carries the stop through, whatever becomes of this program.
-    void send_uninstall(const QString& tunnel_name) override
+    // Windows ends a program a few seconds after the session's end (the window holds the end up meanwhile,
+    // showing why): the stop is asked as any other, and asked again, until the service has taken it. The
+    // client's errors come back here, where a call without a standard error would show them in a box.
+    CommandResult send_uninstall(const QString& tunnel_name) override
     {
-        QProcess::startDetached(wireguard_exe, {"/uninstalltunnelservice", tunnel_name});
+        return stop(tunnel_name, [](win32::HeldService& service) {
+            return win32::await_stop_taken(service, win32::system_wait_clock(), SESSION_END_LIMIT)
+                       ? QString()
+                       : " did not take the stop within " + QString::number(SESSION_END_LIMIT.count() / 1000) + " s";
+        });
     }
 
     CommandResult list_running(const QStringList& config_paths) override
@@ -107,6 +107,24 @@ public:
     }
 
 private:
+    // The time Windows leaves a program at the session's end before it counts as hung.
+    static constexpr std::chrono::milliseconds SESSION_END_LIMIT{5000};
+
+    // The client's uninstall, then `wait` on the service, held from before the client deleted it: what
+    // `wait` says went wrong, after the service's name; nothing when all went well.
+    template <typename Wait> CommandResult stop(const QString& tunnel_name, const Wait& wait)
+    {
+        const std::unique_ptr<win32::HeldService> service = services_.hold(service_of(tunnel_name));
+        const CommandResult command = run_program(wireguard_exe, {"/uninstalltunnelservice", tunnel_name});
+        if (!command.ok) {
+            return command;
+        }
+        if (const QString failure = wait(*service); !failure.isEmpty()) {
+            return CommandResult::failure(QString::fromStdWString(service_of(tunnel_name)) + failure);
+        }
+        return command;
+    }
+
     const QString wireguard_exe = client_folder() + "wireguard.exe";
     const QString wg_exe = client_folder() + "wg.exe";
     win32::SystemServiceManager services_;

@@ -29,10 +29,10 @@ public:
         vanish(tunnel_name);
         return FakeTunnelClient::uninstall(tunnel_name);
     }
-    void send_uninstall(const QString& tunnel_name) override
+    brenx::CommandResult send_uninstall(const QString& tunnel_name) override
     {
         vanish(tunnel_name);
-        FakeTunnelClient::send_uninstall(tunnel_name);
+        return FakeTunnelClient::send_uninstall(tunnel_name);
     }
     CommandResult elevated_uninstall(const QString& tunnel_name) override
     {

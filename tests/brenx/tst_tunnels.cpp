@@ -331,6 +331,17 @@ private Q_SLOTS:
     }
 
     // The last tunnel: remembered when it comes on, forgotten only when the user turns it off.
+    // The client's own words on a stop that failed as the session ends go to the log, not into a box.
+    void failedStopAtSessionEndIsWrittenDown()
+    {
+        tunnels->start_tunnel("A.conf");
+        client->failing.insert("send uninstall A");
+        tunnels->end_session();
+        QCOMPARE(lines, QStringList{QString::fromUtf8("Chyba při vypínání VPN A: fake failure of send uninstall A")});
+        QVERIFY(texts().isEmpty());
+        QVERIFY(tunnels->switched_on().isEmpty());
+    }
+
     void lastTunnelIsRememberedUntilTurnedOff()
     {
         tunnels->start_tunnel("A.conf");

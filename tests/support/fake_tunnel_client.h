@@ -60,7 +60,10 @@ public:
         return answer(command);
     }
     brenx::CommandResult uninstall(const QString& tunnel_name) override { return answer("uninstall " + tunnel_name); }
-    void send_uninstall(const QString& tunnel_name) override { commands.append("send uninstall " + tunnel_name); }
+    brenx::CommandResult send_uninstall(const QString& tunnel_name) override
+    {
+        return answer("send uninstall " + tunnel_name);
+    }
     std::unique_ptr<brenx::StartWatch> watch_start(const QString& /*tunnel_name*/) override
     {
         if (!starts_pending) {

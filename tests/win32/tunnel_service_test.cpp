@@ -189,6 +189,24 @@ TEST(AwaitGone, ServiceThatStaysIsReportedAtTheLimit)
     EXPECT_EQ(time.now, milliseconds(1000));
 }
 
+// At the session's end the wait is short: it ends once the stop is taken, the service stopping on its own.
+TEST(AwaitStopTaken, EndsOnceTheServiceStopsAfterAskingAgain)
+{
+    ScriptedService service({in(ServiceState::start_pending), in(ServiceState::running),
+                             in(ServiceState::stop_pending), in(ServiceState::stop_pending)});
+    CountingClock time;
+    EXPECT_TRUE(await_stop_taken(service, time.clock(), milliseconds(5000)));
+    EXPECT_EQ(service.calls, (std::vector<std::string>{"query", "stop", "query", "stop", "query"}));
+}
+
+TEST(AwaitStopTaken, GivesUpAtItsLimit)
+{
+    ScriptedService service({in(ServiceState::start_pending)});
+    CountingClock time;
+    EXPECT_FALSE(await_stop_taken(service, time.clock(), milliseconds(5000)));
+    EXPECT_EQ(time.now, milliseconds(5000));
+}
+
 TEST(ClientErrorText, UnknownCodesSaySo)
 {
     EXPECT_EQ(client_error_text(16), L"An internal Windows error has occurred");

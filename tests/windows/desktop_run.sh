@@ -15,7 +15,8 @@
 #     ends on a Windows error, which the program gives in the system's words, and its service is removed;
 #   - closing the window with Yes while gamma is still starting stops it (slower than Wine ends a
 #     program), and the program ends only once its service has gone;
-#   - a second start, beta on, then the session ends (log off): the stop is sent without a box.
+#   - a second start, gamma clicked, and the session ends (log off) while it starts: the stop, refused,
+#     is asked again once it runs, within the time Windows leaves, without a box.
 # Every call of the client is compared with what the program should have sent, no error box may appear
 # but alpha's, and only the other client's service is left.
 # Usage: desktop_run.sh BUILD_DIR ARTEFACT_DIR   (BUILD_DIR of scripts/windows-build.sh)
@@ -229,14 +230,20 @@ answer Confirmation y
 await_end
 await_service gamma gone 0
 
-# The session ends with beta on: its stop is sent, and the program ends.
+# The session ends while gamma still starts: its service refuses the client's stop and comes up, and the
+# program asks again, within the time Windows leaves it, until the service takes the stop.
 start_brenx
-click "${BETA[@]}"
+click "${GAMMA[@]}"
 await_commands 14
-await_service beta "RUNNING 0/0 stop" 30
 bounded 60 wine wineboot --end-session >/dev/null 2>&1 || true
-await_service beta gone 30
+await_service gamma gone 30
 box_appeared && fail "the session's end raised a box"
+last_stop=$(tr -d '\r' <"$record" | grep -E '^wireguard\.exe /(uninstalltunnelservice gamma|tunnelservice .*gamma\.conf) ' |
+    tail -n 3)
+[ "$last_stop" = "wireguard.exe /uninstalltunnelservice gamma -> 0
+wireguard.exe /tunnelservice $data_folder_windows\\gamma.conf -> running
+wireguard.exe /tunnelservice $data_folder_windows\\gamma.conf -> stopped 0" ] ||
+    fail "the session's end did not stop gamma while it started, and again once it ran: $last_stop"
 # Windows ends the program with the session; Wine's wineboot only tells it, so the session ends it here.
 kill "$brenx" 2>/dev/null || true
 wait "$brenx" 2>/dev/null || true
@@ -254,8 +261,8 @@ wireguard.exe /installtunnelservice $data_folder_windows\\delta.conf -> 0
 wireguard.exe /uninstalltunnelservice delta -> 0
 wireguard.exe /installtunnelservice $data_folder_windows\\gamma.conf -> 0
 wireguard.exe /uninstalltunnelservice gamma -> 0
-wireguard.exe /installtunnelservice $data_folder_windows\\beta.conf -> 0
-wireguard.exe /uninstalltunnelservice beta -> 0"
+wireguard.exe /installtunnelservice $data_folder_windows\\gamma.conf -> 0
+wireguard.exe /uninstalltunnelservice gamma -> 0"
 [ "$(commands)" = "$expected" ] || fail "the client was not called as expected"
 await_service other "RUNNING 0/0 stop" 5
 [ "$(sha256sum <"$data_folder/beta.conf")" = "$beta_sum" ] || fail "beta's UTF-16 file was changed"

@@ -62,7 +62,12 @@ StartResult await_running(ServiceManager& manager, const std::wstring& service, 
     return {StartOutcome::cancelled, status};
 }
 
-bool await_gone(HeldService& service, const WaitClock& clock, milliseconds limit)
+namespace {
+
+enum class WaitEnd { gone, stop_taken };
+
+// Asks the service to stop until it has gone, or only until it has taken the stop.
+bool await_stop(HeldService& service, const WaitClock& clock, milliseconds limit, WaitEnd end)
 {
     const milliseconds deadline = clock.now() + limit;
     // A stop is asked again when the state has changed since the last one (a service that refused it
@@ -85,11 +90,16 @@ bool await_gone(HeldService& service, const WaitClock& clock, milliseconds limit
             }
             break;
         case ServiceState::stopped:
-            if (service.remove()) {
+            if (end == WaitEnd::stop_taken || service.remove()) {
                 return true;
             }
             break;
-        default: // stopping, or deleted and not opened by us: it goes by itself
+        case ServiceState::stop_pending:
+            if (end == WaitEnd::stop_taken) {
+                return true;
+            }
+            break;
+        default: // deleted and not opened by us: it goes by itself
             break;
         }
         if (clock.now() >= deadline) {
@@ -97,6 +107,18 @@ bool await_gone(HeldService& service, const WaitClock& clock, milliseconds limit
         }
         clock.sleep(SERVICE_POLL_INTERVAL);
     }
+}
+
+} // namespace
+
+bool await_gone(HeldService& service, const WaitClock& clock, milliseconds limit)
+{
+    return await_stop(service, clock, limit, WaitEnd::gone);
+}
+
+bool await_stop_taken(HeldService& service, const WaitClock& clock, milliseconds limit)
+{
+    return await_stop(service, clock, limit, WaitEnd::stop_taken);
 }
 
 std::wstring client_error_text(unsigned long service_exit_code)

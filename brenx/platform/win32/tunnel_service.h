@@ -97,6 +97,10 @@ StartResult await_running(ServiceManager& manager, const std::wstring& service, 
 // any the client's own manager holds). Returns whether it has gone, or will as soon as those are closed.
 bool await_gone(HeldService& service, const WaitClock& clock, std::chrono::milliseconds limit = SERVICE_WAIT_LIMIT);
 
+// The same asking, within `limit` (the few seconds the session's end leaves), until the service has taken
+// the stop: stopping, stopped or gone. Returns whether it has.
+bool await_stop_taken(HeldService& service, const WaitClock& clock, std::chrono::milliseconds limit);
+
 // The client's own text for a service-specific exit code, as its service reports them.
 std::wstring client_error_text(unsigned long service_exit_code);
 

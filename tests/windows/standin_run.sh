@@ -75,6 +75,14 @@ expect() {
     [ "$actual" = "$expected" ] || fail "$what: '$actual', expected '$expected'"
 }
 
+# What wg.exe show ARGUMENTS... answers for the one peer: its line must match PATTERN after the key.
+expect_answer() {
+    local what=$1 pattern=$2 answer
+    answer=$(client wg.exe show "${@:3}")
+    grep -q -x -E "xTIBA5rboUvnH4htodjb6e697QjLERt1NAB4mZqp8Dg=	$pattern" <<<"$(first_line "$answer")" &&
+        [ "${answer##*$'\n'}" = "status 0" ] || fail "$what: '$answer', expected the peer's '$pattern'"
+}
+
 # The client's fatal error: the logger's date and time, then "Error: " and the text.
 expect_error() {
     local what=$1 text=$2
@@ -97,12 +105,6 @@ expect "the service's configuration" "$(first_line "$(client service_query.exe c
     "auto \"C:\\Program Files\\BRENX\\WireGuard\\wireguard.exe\" /tunnelservice $data_folder_windows\\slow.conf"
 await_state slow "RUNNING 0/0 stop" 15
 # Once the adapter is there, the peer has shaken hands and traffic goes both ways.
-expect_answer() {
-    local what=$1 pattern=$2 answer
-    answer=$(client wg.exe show "${@:3}")
-    grep -q -x -E "xTIBA5rboUvnH4htodjb6e697QjLERt1NAB4mZqp8Dg=	$pattern" <<<"$(first_line "$answer")" &&
-        [ "${answer##*$'\n'}" = "status 0" ] || fail "$what: '$answer', expected the peer's '$pattern'"
-}
 expect_answer "wg.exe's handshake once running" '1[0-9]{9}' slow latest-handshakes
 expect_answer "wg.exe's traffic once running" '[1-9][0-9]*	[1-9][0-9]*' slow transfer
 expect "show interfaces" "$(client wg.exe show interfaces)" "$(printf 'slow\nstatus 0')"

@@ -10,7 +10,7 @@ class IdleClient final : public brenx::TunnelClient {
 public:
     brenx::CommandResult install(const brenx::TunnelConfiguration&) override { return brenx::CommandResult::success(); }
     brenx::CommandResult uninstall(const QString&) override { return brenx::CommandResult::success(); }
-    void send_uninstall(const QString&) override {}
+    brenx::CommandResult send_uninstall(const QString&) override { return brenx::CommandResult::success(); }
     brenx::CommandResult list_running(const QStringList&) override { return brenx::CommandResult::success(); }
     std::unique_ptr<brenx::StartWatch> watch_start(const QString&) override
     {

@@ -46,10 +46,10 @@ CommandResult BusyTunnelClient::uninstall(const QString& tunnel_name)
     return off_the_window_thread([&] { return client_->uninstall(tunnel_name); });
 }
 
-// Sent without waiting: nothing to hold the window for.
-void BusyTunnelClient::send_uninstall(const QString& tunnel_name)
+// On the window's thread: the session is ending, and the wait is a few seconds at most.
+CommandResult BusyTunnelClient::send_uninstall(const QString& tunnel_name)
 {
-    client_->send_uninstall(tunnel_name);
+    return client_->send_uninstall(tunnel_name);
 }
 
 CommandResult BusyTunnelClient::list_running(const QStringList& config_paths)

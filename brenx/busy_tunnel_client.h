@@ -16,7 +16,7 @@ public:
     CommandResult install(const TunnelConfiguration& configuration) override;
     std::unique_ptr<StartWatch> watch_start(const QString& tunnel_name) override;
     CommandResult uninstall(const QString& tunnel_name) override;
-    void send_uninstall(const QString& tunnel_name) override;
+    CommandResult send_uninstall(const QString& tunnel_name) override;
     CommandResult list_running(const QStringList& config_paths) override;
     bool tunnel_exists(const QString& tunnel_name) override;
     std::optional<QString> why_not_running(const QString& tunnel_name) override;

@@ -37,8 +37,23 @@ VIAddVersionKey "LegalCopyright" "${BRENX_VENDOR_NAME}"
 ; Held by a running BRENX for its whole life (brenx/platform/elevation_windows.cpp).
 !define RUNNING_MUTEX "Global\BRENX-running"
 !define SERVICES_KEY "SYSTEM\CurrentControlSet\Services"
-; How long the uninstaller waits for one tunnel service to be gone, in half seconds.
+; How long the uninstaller waits for one tunnel service's key to go once it has let go of it, and for the
+; client's program to be free, in half seconds.
 !define SERVICE_GONE_TRIES 60
+; The service manager's rights, states, control and error (winsvc.h, winerror.h).
+!define SC_MANAGER_CONNECT 0x0001
+!define SERVICE_HELD_ACCESS 0x10024 ; SERVICE_QUERY_STATUS | SERVICE_STOP | DELETE
+!define SERVICE_CONTROL_STOP 1
+!define SERVICE_STOPPED 1
+!define SERVICE_STOP_PENDING 3
+!define ERROR_SERVICE_MARKED_FOR_DELETE 1072
+; The program's own wait for a tunnel service to go (brenx/platform/win32/tunnel_service.h): a look every
+; 250 ms, at most 90 s, a stop asked again when the state has changed or 2 s after the last.
+!define SERVICE_POLL_MS 250
+!define SERVICE_WAIT_LOOKS 360
+!define SERVICE_STOP_RETRY_LOOKS 8
+; The log the bundled client's services write, in the official client's own folder.
+!define CLIENT_LOG_FOLDER "$PROGRAMFILES64\WireGuard\Data"
 
 !define MUI_ABORTWARNING
 !define MUI_LICENSEPAGE_TEXT_TOP "BRENX ships these components under their own licences."
@@ -125,13 +140,58 @@ Function un.is_own_tunnel_service
     ${EndIf}
 FunctionEnd
 
-; Removes tunnel service $1 through the client, which returns before the service is gone, and waits
-; (bounded) until the service manager has let it go, so that the client's files are free. Sets $0 to 1
-; when it is gone, else 0.
+; Waits, through the service held in $9, until the service has stopped and is marked for deletion, asking
+; it to stop again while it runs or starts (a service still starting refuses the client's stop and comes
+; up all the same), as the program does. Sets $0 to 1 when it has, else 0.
+Function un.await_service_deleted
+    StrCpy $0 0
+    ${If} $9 == 0
+        Return
+    ${EndIf}
+    System::Call '*(i, i, i, i, i, i, i) p .R0' ; a SERVICE_STATUS
+    StrCpy $R2 "" ; the state the last stop was asked in
+    StrCpy $R3 0  ; and at which look
+    ${For} $R1 1 ${SERVICE_WAIT_LOOKS}
+        System::Call 'advapi32::QueryServiceStatus(p r9, p R0) i .R4'
+        ${If} $R4 == 0
+            ${Break}
+        ${EndIf}
+        System::Call '*$R0(i .R7, i .R5)' ; its type and its state
+        ${If} $R5 == ${SERVICE_STOPPED}
+            System::Call 'advapi32::DeleteService(p r9) i .R4 ?e'
+            Pop $R6
+            ${If} $R4 != 0
+            ${OrIf} $R6 == ${ERROR_SERVICE_MARKED_FOR_DELETE}
+                StrCpy $0 1
+                ${Break}
+            ${EndIf}
+        ${ElseIf} $R5 != ${SERVICE_STOP_PENDING}
+            IntOp $R6 $R1 - $R3
+            ${If} $R5 != $R2
+            ${OrIf} $R6 >= ${SERVICE_STOP_RETRY_LOOKS}
+                System::Call 'advapi32::ControlService(p r9, i ${SERVICE_CONTROL_STOP}, p R0) i'
+                StrCpy $R2 $R5
+                StrCpy $R3 $R1
+            ${EndIf}
+        ${EndIf}
+        Sleep ${SERVICE_POLL_MS}
+    ${Next}
+    System::Free $R0
+FunctionEnd
+
+; Removes tunnel service $1 through the client, which returns before the service is gone. The service is
+; opened first and held for the whole wait: Windows refuses to open one marked for deletion, and one
+; still starting must be asked again. Once let go, the service manager removes it; that too is awaited
+; (bounded), so that the client's files are free. Sets $0 to 1 when it is gone, else 0.
 Function un.remove_tunnel_service
     StrCpy $2 $1 "" 16 ; the tunnel's name after "WireGuardTunnel$$"
     DetailPrint "Stopping the tunnel $2"
+    System::Call 'advapi32::OpenSCManagerW(p 0, p 0, i ${SC_MANAGER_CONNECT}) p .r8'
+    System::Call 'advapi32::OpenServiceW(p r8, w r1, i ${SERVICE_HELD_ACCESS}) p .r9'
     ExecWait '"$INSTDIR\WireGuard\wireguard.exe" /uninstalltunnelservice "$2"'
+    Call un.await_service_deleted
+    System::Call 'advapi32::CloseServiceHandle(p r9)'
+    System::Call 'advapi32::CloseServiceHandle(p r8)'
     StrCpy $0 0
     ${For} $3 1 ${SERVICE_GONE_TRIES}
         ClearErrors
@@ -145,6 +205,18 @@ Function un.remove_tunnel_service
     ${If} $0 == 0
         DetailPrint "The tunnel service $1 is still there"
     ${EndIf}
+FunctionEnd
+
+; The bundled client's services log into Program Files\WireGuard\Data, the official client's own folder:
+; the log goes, and the folders when then empty, unless the official client is installed there.
+Function un.remove_client_log
+    ${If} ${FileExists} "$PROGRAMFILES64\WireGuard\wireguard.exe"
+        DetailPrint "The log in ${CLIENT_LOG_FOLDER} stays: the WireGuard client installed there shares it"
+        Return
+    ${EndIf}
+    Delete "${CLIENT_LOG_FOLDER}\log.bin"
+    RMDir "${CLIENT_LOG_FOLDER}"
+    RMDir "$PROGRAMFILES64\WireGuard"
 FunctionEnd
 
 ; A tunnel service's process may still be ending after its service has gone, holding the client's
@@ -207,6 +279,7 @@ Section "Uninstall"
     Call un.remove_own_tunnel_services
     Call un.remove_logon_tasks
     Call un.remove_client_program
+    Call un.remove_client_log
     !include "${GENERATED}/remove_client.nsh"
     !include "${GENERATED}/remove_files.nsh"
     Delete "$INSTDIR\uninstall.exe"

@@ -294,6 +294,70 @@ private:
 
 } // namespace
 
+namespace {
+
+void append_utf8(std::string& text, char32_t code)
+{
+    if (code < 0x80) {
+        text += static_cast<char>(code);
+    } else if (code < 0x800) {
+        text += static_cast<char>(0xC0 | (code >> 6));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        text += static_cast<char>(0xE0 | (code >> 12));
+        text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        text += static_cast<char>(0xF0 | (code >> 18));
+        text += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+constexpr char32_t REPLACEMENT = 0xFFFD;
+
+bool is_high_surrogate(char32_t unit)
+{
+    return unit >= 0xD800 && unit < 0xDC00;
+}
+
+bool is_low_surrogate(char32_t unit)
+{
+    return unit >= 0xDC00 && unit < 0xE000;
+}
+
+} // namespace
+
+std::optional<std::string> utf8_of_utf16_with_bom(std::string_view bytes)
+{
+    const bool little = bytes.starts_with("\xFF\xFE");
+    if (!little && !bytes.starts_with("\xFE\xFF")) {
+        return std::nullopt;
+    }
+    bytes.remove_prefix(2);
+    const auto unit_at = [&](std::size_t index) {
+        const auto first = static_cast<unsigned char>(bytes[index]);
+        const auto second = static_cast<unsigned char>(bytes[index + 1]);
+        return static_cast<char32_t>(little ? first | (second << 8) : (first << 8) | second);
+    };
+    std::string text;
+    std::size_t index = 0;
+    for (; index + 1 < bytes.size(); index += 2) {
+        const char32_t unit = unit_at(index);
+        if (is_high_surrogate(unit) && index + 3 < bytes.size() && is_low_surrogate(unit_at(index + 2))) {
+            append_utf8(text, 0x10000 + ((unit - 0xD800) << 10) + (unit_at(index + 2) - 0xDC00));
+            index += 2;
+        } else {
+            append_utf8(text, is_high_surrogate(unit) || is_low_surrogate(unit) ? REPLACEMENT : unit);
+        }
+    }
+    if (index < bytes.size()) {
+        append_utf8(text, REPLACEMENT);
+    }
+    return text;
+}
+
 void require_windows_client_reads(std::string_view bytes)
 {
     // The client would read it as part of the first line's text, which then stands outside a section.

@@ -4,9 +4,16 @@
 // file at every start and, when it refuses it, ends with an error code long after the install has
 // returned; checked before installing, the refusal can still name the setting and its line.
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace brenx::tunnel {
+
+// The client reads a file it cannot read as UTF-8 again in UTF-16 when it starts with a byte order mark
+// (Notepad's "Unicode"; little or big endian, the mark dropped): that text in UTF-8, as Go's decoder gives
+// it (a lone surrogate or a last odd byte becomes U+FFFD); nothing when `bytes` has no such mark.
+std::optional<std::string> utf8_of_utf16_with_bom(std::string_view bytes);
 
 // Throws RuleError (tunnel/rules.h) naming the setting and its line, never a value, where the client's
 // reading refuses `bytes`: a line outside a section or without "=", a setting without a value, a setting

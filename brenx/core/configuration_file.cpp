@@ -1,5 +1,6 @@
 #include "brenx/core/configuration_file.h"
 
+#include "brenx/platform/configuration_check.h"
 #include "tunnel/rules.h"
 #include "vantrel/file_io.h"
 
@@ -26,7 +27,8 @@ QString reason(const std::error_code& code)
 ConfigurationFile read_configuration_file(const QString& path)
 {
     try {
-        return {QByteArray::fromStdString(vantrel::read_file_bytes(path.toStdString(), tunnel::MAX_CONFIGURATION_BYTES)),
+        return {QByteArray::fromStdString(
+                    as_client_reads(vantrel::read_file_bytes(path.toStdString(), tunnel::MAX_CONFIGURATION_BYTES))),
                 {}};
     } catch (const std::system_error& error) {
         return {{}, reason(error.code())};

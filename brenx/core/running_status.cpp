@@ -3,6 +3,7 @@
 #include "brenx/core/texts.h"
 
 #include "brenx/core/data_folder.h"
+#include "brenx/core/diagnostics.h"
 #include "brenx/platform/tunnel_client.h"
 
 #include <QDateTime>
@@ -34,6 +35,7 @@ void RunningStatus::watch(const QString& config_name)
         starting_ = true;
         Q_EMIT changed();
     });
+    connect(watch_.get(), &StatusWatch::failing, this, &RunningStatus::fail_sample);
     connect(watch_.get(), &StatusWatch::ended, this, &RunningStatus::lose_watch);
     Q_EMIT changed();
 }
@@ -54,14 +56,29 @@ void RunningStatus::forget()
     config_name_.clear();
     starting_ = false;
     silence_told_ = false;
+    failing_why_.clear();
 }
 
 void RunningStatus::take_sample(const tunnel::TunnelStatus& status)
 {
     starting_ = false;
+    failing_why_.clear();
     health_.sample(status, clock());
     Q_EMIT changed();
     note_silence();
+}
+
+// A running tunnel whose state cannot be read is no longer starting: its state is unknown, and why is
+// written once for each new reason.
+void RunningStatus::fail_sample(const QString& why)
+{
+    starting_ = false;
+    if (why != failing_why_) {
+        failing_why_ = why;
+        diagnostic("The state of the tunnel " + base_name(config_name_) + " cannot be read: " + why);
+    }
+    health_.lose(why);
+    Q_EMIT changed();
 }
 
 // Told on the samples' edges only: the server's silence once, and its end once after that.

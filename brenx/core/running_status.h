@@ -51,6 +51,7 @@ Q_SIGNALS:
 
 private:
     void take_sample(const tunnel::TunnelStatus& status);
+    void fail_sample(const QString& why);
     void note_silence();
     void lose_watch();
     void forget();
@@ -61,6 +62,7 @@ private:
     TunnelHealth health_;
     bool starting_ = false;
     bool silence_told_ = false; // the server's silence has been told and its end not yet
+    QString failing_why_;       // why the samples fail, as last written
 };
 
 } // namespace brenx

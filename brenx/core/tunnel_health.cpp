@@ -32,9 +32,10 @@ void TunnelHealth::sample(const tunnel::TunnelStatus& status, qint64 now_ms)
     lost_ = false;
 }
 
-void TunnelHealth::lose()
+void TunnelHealth::lose(const QString& why)
 {
     lost_ = true;
+    lost_why_ = why;
 }
 
 bool TunnelHealth::server_silent(qint64 now_ms) const
@@ -45,7 +46,7 @@ bool TunnelHealth::server_silent(qint64 now_ms) const
 QString TunnelHealth::text(qint64 now_ms) const
 {
     if (lost_) {
-        return "status unknown";
+        return lost_why_.isEmpty() ? QString("status unknown") : "status unknown: " + lost_why_;
     }
     if (!last_) {
         return {};

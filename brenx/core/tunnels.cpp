@@ -268,8 +268,10 @@ void Tunnels::stop_watching(const QString& config_name)
     }
 }
 
+// Also written as a line: the notice may be off, and the row's line goes with the next start.
 void Tunnels::show_tunnel_gone(const QString& config_name, const QString& why)
 {
+    diagnostic(texts::tunnel_stopped_notice(base_name(config_name), why));
     set_off(config_name);
     stopped_config_ = config_name;
     stopped_why_ = why;
@@ -321,7 +323,10 @@ void Tunnels::end_session()
         return;
     }
     stop_watching(config_name);
-    client_.send_uninstall(base_name(config_name));
+    const CommandResult stopped = client_.send_uninstall(base_name(config_name));
+    if (!stopped.ok) {
+        diagnostic(stop_failure_headline(base_name(config_name)) + stopped.description);
+    }
     set_off(config_name);
 }
 

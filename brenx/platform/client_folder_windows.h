@@ -1,13 +1,14 @@
 #pragma once
 
 // Where the WireGuard client stands: the product installs it beside the program, in the WireGuard folder
-// of the program's folder under Program Files. Windows only.
+// of the program's folder, wherever that was installed. Windows only.
 
 #include <QString>
 
 namespace brenx {
 
-// "C:\Program Files\BRENX\WireGuard\" with Program Files as the system names it; ends with a separator.
+// The folder "WireGuard" of the running program's folder ("C:\Program Files\BRENX\WireGuard\" as
+// usually installed); ends with a separator.
 QString client_folder();
 
 } // namespace brenx

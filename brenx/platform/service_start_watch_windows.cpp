@@ -17,16 +17,6 @@ QString service_of(const QString& tunnel_name)
     return QString::fromStdWString(win32::tunnel_service_name(tunnel_name.toStdWString()));
 }
 
-// A stopped service's own account of why: the client's table for its service-specific codes, the
-// system's text for the others.
-QString exit_reason(const win32::ServiceStatus& status)
-{
-    if (status.exit_code == win32::SERVICE_SPECIFIC_ERROR) {
-        return QString::fromStdWString(win32::client_error_text(status.service_exit_code));
-    }
-    return QString::fromStdWString(win32::error_text(status.exit_code));
-}
-
 CommandResult answer(const QString& tunnel_name, const win32::StartResult& result)
 {
     const QString service = service_of(tunnel_name);
@@ -38,7 +28,9 @@ CommandResult answer(const QString& tunnel_name, const win32::StartResult& resul
                                       + QString::number(win32::SERVICE_WAIT_LIMIT.count() / 1000) + " s");
     default:
         if (result.last.state == win32::ServiceState::stopped) {
-            return CommandResult::failure(service + " stopped while starting: " + exit_reason(result.last));
+            const std::wstring reason = win32::exit_reason(result.last, win32::error_text);
+            return CommandResult::failure(service + " stopped while starting"
+                                          + (reason.empty() ? QString() : ": " + QString::fromStdWString(reason)));
         }
         return CommandResult::failure(service + " was removed while starting");
     }

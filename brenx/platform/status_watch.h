@@ -21,6 +21,8 @@ Q_SIGNALS:
     void sampled(const brenx::tunnel::TunnelStatus& status);
     // The tunnel is still coming up, so there is nothing to sample yet.
     void starting();
+    // The tunnel runs but its state could not be read, and why; sampling goes on.
+    void failing(const QString& why);
     // No sample will come any more: the source failed or ended (the tunnel has gone, say).
     void ended();
 };

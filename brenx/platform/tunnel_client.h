@@ -36,8 +36,9 @@ public:
     virtual std::unique_ptr<StartWatch> watch_start(const QString& tunnel_name) = 0;
     // Stops and removes the tunnel of that name; success means it has gone.
     virtual CommandResult uninstall(const QString& tunnel_name) = 0;
-    // Sends the stop of that tunnel without waiting for it: the session is ending.
-    virtual void send_uninstall(const QString& tunnel_name) = 0;
+    // Stops that tunnel in the little time the session's end leaves (a few seconds; it holds the thread
+    // that long at most): success means the stop has been taken.
+    virtual CommandResult send_uninstall(const QString& tunnel_name) = 0;
     // Of the tunnels of these configuration files (full paths), those this program started that are still
     // there: on success the output holds their names separated by white space.
     virtual CommandResult list_running(const QStringList& config_paths) = 0;

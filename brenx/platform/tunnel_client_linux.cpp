@@ -63,7 +63,7 @@ public:
 
     // Awaited all the same: pkexec refuses to act for a caller that has gone, and a session's end on
     // Linux leaves the program the time of the helper's stop.
-    void send_uninstall(const QString& tunnel_name) override { uninstall(tunnel_name); }
+    CommandResult send_uninstall(const QString& tunnel_name) override { return uninstall(tunnel_name); }
 
     // Only when a tunnel named after a configuration runs is the helper asked which of them this user
     // started, so a start with nothing to stop asks for no password.

@@ -7,11 +7,11 @@
 #include "brenx/platform/service_start_watch_windows.h"
 #include "brenx/platform/tunnel_client.h"
 #include "brenx/platform/wg_exe_watch_windows.h"
+#include "brenx/platform/win32/process.h"
 #include "brenx/platform/win32/services.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 
 namespace brenx {
 
@@ -49,24 +49,27 @@ public:
     }
 
     // The client asks the service to stop and marks it for deletion; it is gone only once it has stopped,
-    // and one that refused the stop early in its start is asked again once it runs.
+    // and one that refused the stop early in its start is asked again once it runs, through the handle
+    // opened before the client deleted it.
     CommandResult uninstall(const QString& tunnel_name) override
     {
-        const CommandResult command = run_program(wireguard_exe, {"/uninstalltunnelservice", tunnel_name});
-        if (!command.ok) {
-            return command;
-        }
-        if (!win32::await_gone(services_, service_of(tunnel_name), win32::system_wait_clock())) {
-            return CommandResult::failure(QString::fromStdWString(service_of(tunnel_name)) + " was still there after "
-                                          + QString::number(win32::SERVICE_WAIT_LIMIT.count() / 1000) + " s");
-        }
-        return command;
+        return stop(tunnel_name, [](win32::HeldService& service) {
+            return win32::await_gone(service, win32::system_wait_clock()) ? QString()
+                                                                         : " was still there after "
+                                                                               + QString::number(win32::SERVICE_WAIT_LIMIT.count() / 1000) + " s";
+        });
     }
 
-    // The client's own command carries the stop through, whatever becomes of this program.
-    void send_uninstall(const QString& tunnel_name) override
+    // Windows ends a program a few seconds after the session's end (the window holds the end up meanwhile,
+    // showing why): the stop is asked as any other, and asked again, until the service has taken it. The
+    // client's errors come back here, where a call without a standard error would show them in a box.
+    CommandResult send_uninstall(const QString& tunnel_name) override
     {
-        QProcess::startDetached(wireguard_exe, {"/uninstalltunnelservice", tunnel_name});
+        return stop(tunnel_name, [](win32::HeldService& service) {
+            return win32::await_stop_taken(service, win32::system_wait_clock(), SESSION_END_LIMIT)
+                       ? QString()
+                       : " did not take the stop within " + QString::number(SESSION_END_LIMIT.count() / 1000) + " s";
+        });
     }
 
     CommandResult list_running(const QStringList& config_paths) override
@@ -88,7 +91,7 @@ public:
 
     std::optional<QString> why_not_running(const QString& tunnel_name) override
     {
-        const std::optional<std::wstring> why = win32::why_not_running(services_.query(service_of(tunnel_name)));
+        const std::optional<std::wstring> why = win32::why_not_running(services_.query(service_of(tunnel_name)), win32::error_text);
         if (!why) {
             return std::nullopt;
         }
@@ -104,6 +107,24 @@ public:
     }
 
 private:
+    // The time Windows leaves a program at the session's end before it counts as hung.
+    static constexpr std::chrono::milliseconds SESSION_END_LIMIT{5000};
+
+    // The client's uninstall, then `wait` on the service, held from before the client deleted it: what
+    // `wait` says went wrong, after the service's name; nothing when all went well.
+    template <typename Wait> CommandResult stop(const QString& tunnel_name, const Wait& wait)
+    {
+        const std::unique_ptr<win32::HeldService> service = services_.hold(service_of(tunnel_name));
+        const CommandResult command = run_program(wireguard_exe, {"/uninstalltunnelservice", tunnel_name});
+        if (!command.ok) {
+            return command;
+        }
+        if (const QString failure = wait(*service); !failure.isEmpty()) {
+            return CommandResult::failure(QString::fromStdWString(service_of(tunnel_name)) + failure);
+        }
+        return command;
+    }
+
     const QString wireguard_exe = client_folder() + "wireguard.exe";
     const QString wg_exe = client_folder() + "wg.exe";
     win32::SystemServiceManager services_;

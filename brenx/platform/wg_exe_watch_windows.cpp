@@ -59,25 +59,37 @@ private:
 
     void run(QProcess& process, const QString& what) { process.start(wg_exe_, {"show", tunnel_name_, what}); }
 
+    // While the service starts, wg.exe cannot reach the adapter, which the service makes first; once it
+    // runs, the adapter is there, so a failure then is one.
     void report()
     {
-        const auto status = handshakes_.exitCode() == 0 && transfer_.exitCode() == 0
-                                ? tunnel::parse_wg_show(handshakes_.readAllStandardOutput().toStdString(),
-                                                        transfer_.readAllStandardOutput().toStdString())
-                                : std::nullopt;
+        const bool answered = handshakes_.exitCode() == 0 && transfer_.exitCode() == 0;
+        const auto status = answered ? tunnel::parse_wg_show(handshakes_.readAllStandardOutput().toStdString(),
+                                                             transfer_.readAllStandardOutput().toStdString())
+                                     : std::nullopt;
         if (status) {
             Q_EMIT sampled(*status);
-        } else if (service_coming_up()) {
-            Q_EMIT starting(); // wg.exe cannot reach the adapter until the service has made it
-        } else {
+            return;
+        }
+        switch (services_.query(win32::tunnel_service_name(tunnel_name_.toStdWString())).state) {
+        case win32::ServiceState::start_pending:
+            Q_EMIT starting();
+            break;
+        case win32::ServiceState::running:
+            Q_EMIT failing(answered ? QString("wg.exe gave an answer that could not be read") : failure());
+            break;
+        default:
             end();
         }
     }
 
-    bool service_coming_up()
+    // The failed run's own words (its first line of standard error), or its exit status.
+    QString failure()
     {
-        const win32::ServiceState state = services_.query(win32::tunnel_service_name(tunnel_name_.toStdWString())).state;
-        return state == win32::ServiceState::start_pending || state == win32::ServiceState::running;
+        QProcess& failed = handshakes_.exitCode() != 0 ? handshakes_ : transfer_;
+        const QString said = QString::fromUtf8(failed.readAllStandardError()).trimmed().section('\n', 0, 0).trimmed();
+        return "wg.exe " + failed.arguments().join(' ') + ": "
+               + (said.isEmpty() ? "exit status " + QString::number(failed.exitCode()) : said);
     }
 
     void end()

@@ -29,10 +29,10 @@ public:
         vanish(tunnel_name);
         return FakeTunnelClient::uninstall(tunnel_name);
     }
-    void send_uninstall(const QString& tunnel_name) override
+    brenx::CommandResult send_uninstall(const QString& tunnel_name) override
     {
         vanish(tunnel_name);
-        FakeTunnelClient::send_uninstall(tunnel_name);
+        return FakeTunnelClient::send_uninstall(tunnel_name);
     }
     CommandResult elevated_uninstall(const QString& tunnel_name) override
     {
@@ -108,7 +108,7 @@ private Q_SLOTS:
         QCOMPARE(tunnels->stopped_line("A.conf"), QString("stopped: its service stopped"));
         QCOMPARE(notices, QStringList{"BRENX|A stopped: its service stopped"});
         QVERIFY(MessageBox::asked().isEmpty());
-        QVERIFY(lines.isEmpty());
+        QCOMPARE(lines, QStringList{"A stopped: its service stopped"}); // the log keeps it too
     }
 
     void stoppedLineStaysUntilASwitchChanges()
@@ -130,7 +130,8 @@ private Q_SLOTS:
         client->not_running.insert("A", "its service stopped");
         client->watch->emit_end();
         QVERIFY(MessageBox::asked().isEmpty());
-        QCOMPARE(lines, QStringList{"Removing the stopped tunnel A failed: fake failure of uninstall A"});
+        QCOMPARE(lines, (QStringList{"A stopped: its service stopped",
+                                     "Removing the stopped tunnel A failed: fake failure of uninstall A"}));
         QCOMPARE(notices.size(), 1);
     }
 

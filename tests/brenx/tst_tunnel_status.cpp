@@ -140,6 +140,19 @@ private Q_SLOTS:
         QCOMPARE(status_of("A.conf")->text(), QString("status unknown"));
     }
 
+    // A tunnel whose service runs while its state cannot be read has failed: it is not "starting" for ever.
+    void runningTunnelWhoseStateCannotBeReadIsStatusUnknownWithItsReason()
+    {
+        toggle("A.conf")->click();
+        client->watch->emit_starting();
+        QCOMPARE(status_of("A.conf")->text(), QString::fromUtf8("starting…"));
+        client->watch->emit_failing("wg.exe show A transfer: Unable to access interface");
+        QCOMPARE(status_of("A.conf")->text(), QString("status unknown: wg.exe show A transfer: Unable to access interface"));
+        QVERIFY(!tunnels->running_status().is_starting());
+        client->watch->emit_sample({START_S - 3, 4096, 2048});
+        QCOMPARE(status_of("A.conf")->text(), QString::fromUtf8("handshake 3 s ago · ↓ 4.0 KiB ↑ 2.0 KiB"));
+    }
+
     void stoppingEndsTheWatchAndTheStatus()
     {
         toggle("A.conf")->click();

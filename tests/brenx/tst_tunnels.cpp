@@ -87,6 +87,29 @@ private Q_SLOTS:
         QCOMPARE(client->installed_bytes, QByteArray(test_support::VALID_CONFIG));
     }
 
+    // Notepad's "Unicode": UTF-16 with a byte order mark. The Windows client reads it, so the program does
+    // too, checking and passing on the text the client reads; the file stays as it is. wg-quick does not.
+    void utf16FileIsReadAsItsClientReadsIt()
+    {
+        QByteArray utf16("\xFF\xFE", 2);
+        for (const QChar c : QString::fromUtf8(test_support::VALID_CONFIG)) {
+            utf16.append(static_cast<char>(c.unicode() & 0xFF)).append(static_cast<char>(c.unicode() >> 8));
+        }
+        home->write("U.conf", utf16);
+        tunnels->start_tunnel("U.conf");
+#ifdef Q_OS_WIN
+        QCOMPARE(client->installed_bytes, QByteArray(test_support::VALID_CONFIG));
+        QVERIFY(tunnels->is_on("U.conf"));
+        QVERIFY(texts().isEmpty());
+#else
+        QVERIFY(client->installed_bytes.isEmpty());
+        QCOMPARE(texts(), QStringList{QString::fromUtf8("Konfigurační soubor není validní.")});
+#endif
+        QFile file(home->config("U.conf"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), utf16);
+    }
+
     void invalidConfigurationSaysSo_data()
     {
         QTest::addColumn<QString>("file");
@@ -315,6 +338,17 @@ private Q_SLOTS:
     }
 
     // The last tunnel: remembered when it comes on, forgotten only when the user turns it off.
+    // The client's own words on a stop that failed as the session ends go to the log, not into a box.
+    void failedStopAtSessionEndIsWrittenDown()
+    {
+        tunnels->start_tunnel("A.conf");
+        client->failing.insert("send uninstall A");
+        tunnels->end_session();
+        QCOMPARE(lines, QStringList{QString::fromUtf8("Chyba při vypínání VPN A: fake failure of send uninstall A")});
+        QVERIFY(texts().isEmpty());
+        QVERIFY(tunnels->switched_on().isEmpty());
+    }
+
     void lastTunnelIsRememberedUntilTurnedOff()
     {
         tunnels->start_tunnel("A.conf");

@@ -16,6 +16,8 @@ class FakeStatusWatch final : public brenx::StatusWatch {
 public:
     void emit_sample(const brenx::tunnel::TunnelStatus& status) { Q_EMIT sampled(status); }
     void emit_end() { Q_EMIT ended(); }
+    void emit_starting() { Q_EMIT starting(); }
+    void emit_failing(const QString& why) { Q_EMIT failing(why); }
 };
 
 // A start the test answers when it likes, as the Windows client's service answers some time after install.
@@ -58,7 +60,10 @@ public:
         return answer(command);
     }
     brenx::CommandResult uninstall(const QString& tunnel_name) override { return answer("uninstall " + tunnel_name); }
-    void send_uninstall(const QString& tunnel_name) override { commands.append("send uninstall " + tunnel_name); }
+    brenx::CommandResult send_uninstall(const QString& tunnel_name) override
+    {
+        return answer("send uninstall " + tunnel_name);
+    }
     std::unique_ptr<brenx::StartWatch> watch_start(const QString& /*tunnel_name*/) override
     {
         if (!starts_pending) {

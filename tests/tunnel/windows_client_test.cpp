@@ -106,3 +106,34 @@ INSTANTIATE_TEST_SUITE_P(
                 "line 8: the [Peer] section has no PublicKey"}));
 
 } // namespace
+
+namespace {
+
+struct Utf16Case {
+    std::string name;
+    std::string bytes;
+    std::optional<std::string> text;
+};
+
+class Utf16Reading : public testing::TestWithParam<Utf16Case> {};
+
+TEST_P(Utf16Reading, ReadsUtf16WithAByteOrderMarkAsTheClientDoes)
+{
+    EXPECT_EQ(utf8_of_utf16_with_bom(GetParam().bytes), GetParam().text);
+}
+
+using namespace std::string_literals;
+
+INSTANTIATE_TEST_SUITE_P(
+    Utf16, Utf16Reading,
+    testing::Values(Utf16Case{"LittleEndian", "\xFF\xFE[\0I\0]\0\r\0\n\0"s, "[I]\r\n"},
+                    Utf16Case{"BigEndian", "\xFE\xFF\0[\0I\0]"s, "[I]"},
+                    Utf16Case{"LettersBeyondAscii", "\xFF\xFE\xE1\0\x0D\x01\x3D\xD8\x00\xDE"s,
+                              "\xC3\xA1\xC4\x8D\xF0\x9F\x98\x80"}, // á č 😀
+                    Utf16Case{"LoneSurrogateAndOddByte", "\xFF\xFE\x3D\xD8x\0y"s, "\xEF\xBF\xBDx\xEF\xBF\xBD"},
+                    Utf16Case{"MarkOnly", "\xFF\xFE"s, ""},
+                    Utf16Case{"Utf8", "[Interface]\n", std::nullopt},
+                    Utf16Case{"Utf8WithItsMark", "\xEF\xBB\xBF[Interface]", std::nullopt}),
+    [](const testing::TestParamInfo<Utf16Case>& info) { return info.param.name; });
+
+} // namespace

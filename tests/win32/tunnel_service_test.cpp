@@ -18,13 +18,13 @@ namespace {
 const std::wstring SERVICE = L"WireGuardTunnel$home";
 
 // Answers each query with the next scripted state (the last one stays), and records what it was asked.
-class ScriptedServiceManager final : public ServiceManager {
+class ScriptedService final : public HeldService {
 public:
-    explicit ScriptedServiceManager(std::deque<ServiceStatus> script) : script_(std::move(script)) {}
+    explicit ScriptedService(std::deque<ServiceStatus> script) : script_(std::move(script)) {}
 
     std::vector<std::string> calls;
 
-    ServiceStatus query(const std::wstring&) override
+    ServiceStatus query() override
     {
         calls.push_back("query");
         const ServiceStatus status = script_.front();
@@ -33,12 +33,29 @@ public:
         }
         return status;
     }
-    void stop(const std::wstring&) override { calls.push_back("stop"); }
-    void remove(const std::wstring&) override { calls.push_back("remove"); }
-    std::optional<std::wstring> command_line(const std::wstring&) override { return std::nullopt; }
+    void stop() override { calls.push_back("stop"); }
+    bool remove() override
+    {
+        calls.push_back("remove");
+        return removable;
+    }
+
+    bool removable = true;
 
 private:
     std::deque<ServiceStatus> script_;
+};
+
+// The same script, reached through the service manager by name.
+class ScriptedServiceManager final : public ServiceManager {
+public:
+    explicit ScriptedServiceManager(std::deque<ServiceStatus> script) : service(std::move(script)) {}
+
+    ScriptedService service;
+
+    ServiceStatus query(const std::wstring&) override { return service.query(); }
+    std::unique_ptr<HeldService> hold(const std::wstring&) override { return nullptr; }
+    std::optional<std::wstring> command_line(const std::wstring&) override { return std::nullopt; }
 };
 
 // A clock that moves only when the waiting sleeps.
@@ -66,7 +83,7 @@ TEST(AwaitRunning, StartPendingThenRunning)
     CountingClock time;
     const StartResult result = await_running(manager, SERVICE, time.clock(), never);
     EXPECT_EQ(result.outcome, StartOutcome::running);
-    EXPECT_EQ(manager.calls.size(), 3u);
+    EXPECT_EQ(manager.service.calls.size(), 3u);
     EXPECT_EQ(time.now, 2 * SERVICE_POLL_INTERVAL);
 }
 
@@ -107,64 +124,87 @@ TEST(AwaitRunning, CancelledBeforeTheNextLook)
     int looks = 0;
     const StartResult result = await_running(manager, SERVICE, time.clock(), [&] { return ++looks > 3; });
     EXPECT_EQ(result.outcome, StartOutcome::cancelled);
-    EXPECT_EQ(manager.calls.size(), 3u);
+    EXPECT_EQ(manager.service.calls.size(), 3u);
 }
 
 TEST(AwaitGone, StopPendingThenGone)
 {
-    ScriptedServiceManager manager({in(ServiceState::stop_pending), in(ServiceState::stop_pending),
+    ScriptedService service({in(ServiceState::stop_pending), in(ServiceState::stop_pending),
                                     in(ServiceState::missing)});
     CountingClock time;
-    EXPECT_TRUE(await_gone(manager, SERVICE, time.clock()));
-    EXPECT_EQ(manager.calls, (std::vector<std::string>{"query", "query", "query"}));
+    EXPECT_TRUE(await_gone(service, time.clock()));
+    EXPECT_EQ(service.calls, (std::vector<std::string>{"query", "query", "query"}));
 }
 
 // The client's stop came while the service was starting: refused, the service still comes up, and only
-// a stop sent once it runs takes it down.
+// a stop sent once it runs takes it down. Held, it stays listed as stopped, deleted already.
 TEST(AwaitGone, StopRefusedWhileStartingIsAskedAgain)
 {
-    ScriptedServiceManager manager({in(ServiceState::start_pending), in(ServiceState::running),
-                                    in(ServiceState::stop_pending), in(ServiceState::marked_for_deletion),
-                                    in(ServiceState::missing)});
+    ScriptedService service({in(ServiceState::start_pending), in(ServiceState::running),
+                             in(ServiceState::stop_pending), in(ServiceState::stopped)});
     CountingClock time;
-    EXPECT_TRUE(await_gone(manager, SERVICE, time.clock()));
-    EXPECT_EQ(manager.calls, (std::vector<std::string>{"query", "stop", "query", "stop", "query", "query", "query"}));
+    EXPECT_TRUE(await_gone(service, time.clock()));
+    EXPECT_EQ(service.calls, (std::vector<std::string>{"query", "stop", "query", "stop", "query", "query", "remove"}));
 }
 
 // A service that took the stop may report its old state for a moment: it is not asked twice at once.
 TEST(AwaitGone, StopIsNotRepeatedWhileTheStateLags)
 {
-    ScriptedServiceManager manager({in(ServiceState::running), in(ServiceState::running), in(ServiceState::running),
+    ScriptedService service({in(ServiceState::running), in(ServiceState::running), in(ServiceState::running),
                                     in(ServiceState::stop_pending), in(ServiceState::missing)});
     CountingClock time;
-    EXPECT_TRUE(await_gone(manager, SERVICE, time.clock()));
-    EXPECT_EQ(manager.calls,
+    EXPECT_TRUE(await_gone(service, time.clock()));
+    EXPECT_EQ(service.calls,
               (std::vector<std::string>{"query", "stop", "query", "query", "query", "query"}));
 }
 
 TEST(AwaitGone, StillRunningAfterAWhileIsAskedAgain)
 {
-    ScriptedServiceManager manager({in(ServiceState::running)});
+    ScriptedService service({in(ServiceState::running)});
     CountingClock time;
-    EXPECT_FALSE(await_gone(manager, SERVICE, time.clock(), milliseconds(5000)));
-    const auto stops = std::count(manager.calls.begin(), manager.calls.end(), "stop");
+    EXPECT_FALSE(await_gone(service, time.clock(), milliseconds(5000)));
+    const auto stops = std::count(service.calls.begin(), service.calls.end(), "stop");
     EXPECT_EQ(stops, 3); // at 0, 2 and 4 seconds
 }
 
-TEST(AwaitGone, StoppedButStillListedIsRemovedAgain)
+// Stopped, it goes with the last handle once it is marked for deletion; until then it is marked again.
+TEST(AwaitGone, StoppedIsGoneOnceMarkedForDeletion)
 {
-    ScriptedServiceManager manager({in(ServiceState::stopped), in(ServiceState::missing)});
+    ScriptedService service({in(ServiceState::stopped)});
+    service.removable = false;
     CountingClock time;
-    EXPECT_TRUE(await_gone(manager, SERVICE, time.clock()));
-    EXPECT_EQ(manager.calls, (std::vector<std::string>{"query", "remove", "query"}));
+    EXPECT_FALSE(await_gone(service, time.clock(), milliseconds(500)));
+    EXPECT_EQ(service.calls, (std::vector<std::string>{"query", "remove", "query", "remove", "query", "remove"}));
+    service.removable = true;
+    service.calls.clear();
+    EXPECT_TRUE(await_gone(service, time.clock()));
+    EXPECT_EQ(service.calls, (std::vector<std::string>{"query", "remove"}));
 }
 
 TEST(AwaitGone, ServiceThatStaysIsReportedAtTheLimit)
 {
-    ScriptedServiceManager manager({in(ServiceState::marked_for_deletion)});
+    ScriptedService service({in(ServiceState::marked_for_deletion)});
     CountingClock time;
-    EXPECT_FALSE(await_gone(manager, SERVICE, time.clock(), milliseconds(1000)));
+    EXPECT_FALSE(await_gone(service, time.clock(), milliseconds(1000)));
     EXPECT_EQ(time.now, milliseconds(1000));
+}
+
+// At the session's end the wait is short: it ends once the stop is taken, the service stopping on its own.
+TEST(AwaitStopTaken, EndsOnceTheServiceStopsAfterAskingAgain)
+{
+    ScriptedService service({in(ServiceState::start_pending), in(ServiceState::running),
+                             in(ServiceState::stop_pending), in(ServiceState::stop_pending)});
+    CountingClock time;
+    EXPECT_TRUE(await_stop_taken(service, time.clock(), milliseconds(5000)));
+    EXPECT_EQ(service.calls, (std::vector<std::string>{"query", "stop", "query", "stop", "query"}));
+}
+
+TEST(AwaitStopTaken, GivesUpAtItsLimit)
+{
+    ScriptedService service({in(ServiceState::start_pending)});
+    CountingClock time;
+    EXPECT_FALSE(await_stop_taken(service, time.clock(), milliseconds(5000)));
+    EXPECT_EQ(time.now, milliseconds(5000));
 }
 
 TEST(ClientErrorText, UnknownCodesSaySo)
@@ -189,9 +229,13 @@ TEST(WhyNotRunning, OnlyAServiceRemovedStoppedOrStoppingHasLostItsTunnel)
         {{ServiceState::stop_pending}, L"its service stopped"},
         {{ServiceState::stopped}, L"its service stopped"},
         {{ServiceState::stopped, SERVICE_SPECIFIC_ERROR, 7}, L"its service stopped: Unable to bring up adapter"},
+        {{ServiceState::stopped, SERVICE_SPECIFIC_ERROR, 0}, L"its service stopped"},
+        {{ServiceState::stopped, 1067}, L"its service stopped: system text of 1067"},
+        {{ServiceState::stop_pending, 5}, L"its service stopped: system text of 5"},
     };
+    const SystemErrorText system_text = [](unsigned long code) { return L"system text of " + std::to_wstring(code); };
     for (const Case& c : cases) {
-        EXPECT_EQ(why_not_running(c.status), c.why);
+        EXPECT_EQ(why_not_running(c.status, system_text), c.why);
     }
 }
 

@@ -203,13 +203,19 @@ TEST_F(TunnelService, CommandLineIsTheOneTheServiceWasMadeWith)
     EXPECT_EQ(manager.command_line(tunnel_service_name(L"brenx-no-such-tunnel")), std::nullopt);
 }
 
-TEST_F(TunnelService, RemovedServiceIsGoneOnceItsLastHandleCloses)
+// The held service still answers once deleted, as long as it is held: a stop can be asked again.
+TEST_F(TunnelService, HeldServiceAnswersAfterItsDeletionAndGoesWithItsLastHandle)
 {
     SystemServiceManager manager;
-    manager.remove(tunnel_service_name(L"brenx-test"));
+    auto held = manager.hold(tunnel_service_name(L"brenx-test"));
+    ASSERT_TRUE(held->remove());
+    EXPECT_TRUE(held->remove()); // already marked
     ::CloseServiceHandle(service_);
     service_ = nullptr;
+    EXPECT_EQ(held->query().state, ServiceState::stopped);
+    held.reset();
     EXPECT_EQ(manager.query(tunnel_service_name(L"brenx-test")).state, ServiceState::missing);
+    EXPECT_EQ(manager.hold(tunnel_service_name(L"brenx-test"))->query().state, ServiceState::missing);
 }
 
 namespace fake_icu {
@@ -299,14 +305,11 @@ TEST(Icu, LoadedFromTheSystemFolderOnly)
     EXPECT_TRUE(::DeleteFileW(system_icu.c_str())) << ::GetLastError();
 }
 
-TEST(Folders, ProgramFilesIsTheSystemsOwn)
+TEST(Folders, OwnProgramFolderHoldsTheRunningProgram)
 {
-    std::wstring expected(MAX_PATH, L'\0');
-    expected.resize(::GetEnvironmentVariableW(L"ProgramW6432", expected.data(), MAX_PATH));
-    ASSERT_FALSE(expected.empty());
-    const std::wstring folder = program_files_folder();
-    EXPECT_EQ(folder, expected);
-    EXPECT_NE(::GetFileAttributesW(folder.c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+    const std::wstring folder = own_program_folder();
+    ASSERT_EQ(folder.back(), L'\\');
+    EXPECT_NE(::GetFileAttributesW((folder + L"win32_tests.exe").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 namespace {

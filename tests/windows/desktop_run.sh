@@ -5,12 +5,18 @@
 # code. Clicked like a user with xdotool, all in one prefix:
 #   - at start, this program's installed but stopped service of gamma is removed, and the service "other"
 #     that another client runs (same name, another command line) is left alone;
+#   - beta's file is in UTF-16 with a byte order mark, as Notepad saves "Unicode": read as the client
+#     reads it, and left as it is;
 #   - gamma starts slowly; beta clicked meanwhile stops gamma first (its service refuses the stop until
 #     it runs), then starts; its status is then watched through wg.exe (screenshot here);
 #   - beta turned off and on again quickly: one tunnel, beta, runs;
 #   - alpha, whose file the service refuses after the install, gives one box, and its service is removed;
-#   - closing the window with Yes while gamma is still starting stops it, and the program ends;
-#   - a second start, beta on, then the session ends (log off): the stop is sent without a box.
+#   - delta, whose state wg.exe may not read, is "status unknown" with wg.exe's reason, then its service
+#     ends on a Windows error, which the program gives in the system's words, and its service is removed;
+#   - closing the window with Yes while gamma is still starting stops it (slower than Wine ends a
+#     program), and the program ends only once its service has gone;
+#   - a second start, gamma clicked, and the session ends (log off) while it starts: the stop, refused,
+#     is asked again once it runs, within the time Windows leaves, without a box.
 # Every call of the client is compared with what the program should have sent, no error box may appear
 # but alpha's, and only the other client's service is left.
 # Usage: desktop_run.sh BUILD_DIR ARTEFACT_DIR   (BUILD_DIR of scripts/windows-build.sh)
@@ -45,8 +51,13 @@ configuration() {
     } >"$path"
 }
 configuration "$data_folder/alpha.conf" '# standin: refuse'
-configuration "$data_folder/beta.conf"
-configuration "$data_folder/gamma.conf" '# standin: start-delay 5000'
+# beta as Notepad saves "Unicode": UTF-16 with a byte order mark, which the client reads; it stays so.
+configuration "$work/beta.utf8"
+{ printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE "$work/beta.utf8"; } >"$data_folder/beta.conf"
+beta_sum=$(sha256sum <"$data_folder/beta.conf")
+configuration "$data_folder/delta.conf" '# standin: wg-denied' '# standin: fail-after 5000 1117'
+# Stopping longer than Wine takes to end the program, so that an end that did not wait would be seen.
+configuration "$data_folder/gamma.conf" '# standin: start-delay 5000' '# standin: stop-delay 6000'
 configuration "$data_folder/other.conf"
 configuration "$WINEPREFIX/drive_c/other/other.conf"
 
@@ -81,6 +92,16 @@ await_service() {
     answer=$(cd "$client_folder" && bounded $((seconds + 30)) wine service_query.exe await "$name" "$state" "$seconds" |
         tr -d '\r' | head -n 1) || true
     [ "$answer" = "$state" ] || fail "the service of $name is '$answer', expected '$state'"
+}
+
+# Waits until the program has written LINE.
+await_program_line() {
+    local line=$1 waited=0
+    until tr -d '\r' <"$work/brenx.out" | grep -q -x -F "$line"; do
+        [ $waited -lt 300 ] || fail "the program did not write '$line'"
+        sleep 0.1
+        waited=$((waited + 1))
+    done
 }
 
 # Waits until the running tunnel's status has been read through wg.exe COUNT times in all.
@@ -132,7 +153,8 @@ click() {
 }
 ALPHA=(30 103)
 BETA=(30 146)
-GAMMA=(30 189)
+DELTA=(30 189)
+GAMMA=(30 232)
 CLOSE_BUTTON=(222 24)
 
 box_appeared() {
@@ -187,24 +209,41 @@ await_service beta gone 30
 sleep 1
 box_appeared && fail "a second box followed alpha's"
 
-# Closing while gamma is still starting stops it.
-click "${GAMMA[@]}"
+# A running tunnel whose state wg.exe may not read is "status unknown", with wg.exe's reason; when its
+# service then ends on a Windows error, the row says why in the system's words, and the service goes.
+click "${DELTA[@]}"
 await_commands 10
+await_program_line "The state of the tunnel delta cannot be read: wg.exe show delta latest-handshakes: Unable to access interface: Access is denied."
+await_commands 11
+await_service delta gone 30
+grep -q -E '^delta stopped: its service stopped: .+' <(tr -d '\r' <"$work/brenx.out") ||
+    fail "delta's end on a Windows error gave no reason"
+box_appeared && fail "delta's end raised a box"
+
+# Closing while gamma is still starting stops it: the program ends only once the service has gone.
+click "${GAMMA[@]}"
+await_commands 12
 sleep 1
 click "${CLOSE_BUTTON[@]}"
 bounded 30 xdotool search --sync --onlyvisible --name '^Confirmation$' >/dev/null || fail "closing asked nothing"
 answer Confirmation y
 await_end
-await_service gamma gone 30
+await_service gamma gone 0
 
-# The session ends with beta on: its stop is sent, and the program ends.
+# The session ends while gamma still starts: its service refuses the client's stop and comes up, and the
+# program asks again, within the time Windows leaves it, until the service takes the stop.
 start_brenx
-click "${BETA[@]}"
-await_commands 12
-await_service beta "RUNNING 0/0 stop" 30
+click "${GAMMA[@]}"
+await_commands 14
 bounded 60 wine wineboot --end-session >/dev/null 2>&1 || true
-await_service beta gone 30
+await_service gamma gone 30
 box_appeared && fail "the session's end raised a box"
+last_stop=$(tr -d '\r' <"$record" | grep -E '^wireguard\.exe /(uninstalltunnelservice gamma|tunnelservice .*gamma\.conf) ' |
+    tail -n 3)
+[ "$last_stop" = "wireguard.exe /uninstalltunnelservice gamma -> 0
+wireguard.exe /tunnelservice $data_folder_windows\\gamma.conf -> running
+wireguard.exe /tunnelservice $data_folder_windows\\gamma.conf -> stopped 0" ] ||
+    fail "the session's end did not stop gamma while it started, and again once it ran: $last_stop"
 # Windows ends the program with the session; Wine's wineboot only tells it, so the session ends it here.
 kill "$brenx" 2>/dev/null || true
 wait "$brenx" 2>/dev/null || true
@@ -218,11 +257,14 @@ wireguard.exe /installtunnelservice $data_folder_windows\\beta.conf -> 0
 wireguard.exe /uninstalltunnelservice beta -> 0
 wireguard.exe /installtunnelservice $data_folder_windows\\alpha.conf -> 0
 wireguard.exe /uninstalltunnelservice alpha -> 0
+wireguard.exe /installtunnelservice $data_folder_windows\\delta.conf -> 0
+wireguard.exe /uninstalltunnelservice delta -> 0
 wireguard.exe /installtunnelservice $data_folder_windows\\gamma.conf -> 0
 wireguard.exe /uninstalltunnelservice gamma -> 0
-wireguard.exe /installtunnelservice $data_folder_windows\\beta.conf -> 0
-wireguard.exe /uninstalltunnelservice beta -> 0"
+wireguard.exe /installtunnelservice $data_folder_windows\\gamma.conf -> 0
+wireguard.exe /uninstalltunnelservice gamma -> 0"
 [ "$(commands)" = "$expected" ] || fail "the client was not called as expected"
 await_service other "RUNNING 0/0 stop" 5
+[ "$(sha256sum <"$data_folder/beta.conf")" = "$beta_sum" ] || fail "beta's UTF-16 file was changed"
 echo "desktop run: start-up sweep, slow and failing starts, switching while starting, off and on, close and" \
     "session end as expected; screenshot in $artefacts/brenx-wine.png"

@@ -3,8 +3,10 @@
 # WireGuard client, installed silently into a fresh prefix whose user has a configuration; the installed
 # brenx.exe starts on its own files alone, shows its window and meanwhile keeps the setup and the
 # uninstaller from running; the uninstaller removes this installation's tunnel services (not another
-# program's), every logon task of \BRENX\ and exactly what was installed, client included, and leaves the
-# configuration.
+# program's; one still starting, which refuses the client's stop, is asked again), every logon task of
+# \BRENX\ and exactly what was installed, client included, and leaves the configuration and the client's
+# log, which the official client installed beside it shares. Then installed into another folder (/D=),
+# the program drives the client there, and its uninstaller also removes the client's log.
 # Usage: installer_run.sh BUILD_DIR ARTEFACT_DIR   (BUILD_DIR of scripts/windows-build.sh)
 set -euo pipefail
 build=$1
@@ -73,22 +75,6 @@ wait "$brenx" 2>/dev/null || true
 bounded 60 wineserver -k
 bounded 60 wineserver -w
 
-# A tunnel service of this installation, and one of another program's client under the same kind of name.
-other_client="$WINEPREFIX/drive_c/Program Files/WireGuard"
-mkdir -p "$other_client"
-cp "$client_input/wireguard.exe" "$other_client/"
-printf '[Interface]\r\n' >"$WINEPREFIX/drive_c/other.conf"
-bounded 60 wine "C:\\Program Files\\BRENX\\WireGuard\\wireguard.exe" /installtunnelservice "$data_folder_windows\\home.conf" ||
-    fail "the client stand-in did not install the tunnel home"
-bounded 60 wine "C:\\Program Files\\WireGuard\\wireguard.exe" /installtunnelservice 'C:\other.conf' ||
-    fail "the other client did not install the tunnel other"
-service_exists() { bounded 60 wine reg query "$services_key\\WireGuardTunnel\$$1" /v ImagePath /reg:64 >/dev/null 2>&1; }
-service_exists home && service_exists other || fail "the tunnel services were not made"
-# Running, so that the client's uninstall is not refused as it is early in a start (the uninstaller does
-# not yet ask a second time).
-bounded 60 wine "Z:$build/tests/windows/service_query.exe" await home "RUNNING 0/0 stop" 30 >/dev/null ||
-    fail "the tunnel home did not come up"
-
 # Two users' logon tasks of "Start at login" (Wine's Task Scheduler keeps a task as a file of its folder).
 logon_tasks="$WINEPREFIX/drive_c/windows/system32/tasks/BRENX"
 printf '<?xml version="1.0"?>\n<Task version="1.2" xmlns="http://schemas.microsoft.com/windows/2004/02/mit/task">%s</Task>\n' \
@@ -99,13 +85,36 @@ for user in S-1-5-21-1-2-3-1001 S-1-5-21-1-2-3-1002; do
 done
 [ "$(find "$logon_tasks" -type f | wc -l)" -eq 2 ] || fail "the logon tasks were not registered"
 
+# Another program's client, installed where the official client goes, whose tunnel service has the
+# same kind of name, running.
+other_client="$WINEPREFIX/drive_c/Program Files/WireGuard"
+mkdir -p "$other_client"
+cp "$client_input/wireguard.exe" "$other_client/"
+printf '[Interface]\r\n' >"$WINEPREFIX/drive_c/other.conf"
+bounded 60 wine "C:\\Program Files\\WireGuard\\wireguard.exe" /installtunnelservice 'C:\other.conf' ||
+    fail "the other client did not install the tunnel other"
+service_query() { bounded 60 wine "Z:$build/tests/windows/service_query.exe" "$@" | tr -d '\r' | head -n 1; }
+[ "$(service_query await other "RUNNING 0/0 stop" 30)" = "RUNNING 0/0 stop" ] || fail "the tunnel other did not come up"
+service_exists() { bounded 60 wine reg query "$services_key\\WireGuardTunnel\$$1" /v ImagePath /reg:64 >/dev/null 2>&1; }
+
+# A tunnel service of this installation, still starting when the uninstaller asks it to stop: it refuses
+# the client's stop and comes up, and the uninstaller asks again.
+printf '[Interface]\r\n# standin: start-delay 8000\r\n' >"$data_folder/home.conf"
+bounded 60 wine "C:\\Program Files\\BRENX\\WireGuard\\wireguard.exe" /installtunnelservice "$data_folder_windows\\home.conf" ||
+    fail "the client stand-in did not install the tunnel home"
+[ "$(service_query state home)" = "START_PENDING 0/0 no-stop" ] || fail "the tunnel home is not starting"
+
 # Nothing else runs now: wait for every program of the prefix.
 bounded 120 wine "C:\\Program Files\\BRENX\\uninstall.exe" /S || fail "the uninstaller failed"
 bounded 180 wineserver -w
 
 ! service_exists home || fail "the uninstaller left this installation's tunnel service"
-grep -q '^wireguard.exe /uninstalltunnelservice home -> 0' "$client_folder/calls.log" ||
-    fail "the uninstaller did not remove the tunnel through the client"
+calls=$(tr -d '\r' <"$client_folder/calls.log" | grep -E '/uninstalltunnelservice home|/tunnelservice .*home\.conf -> ')
+expected_calls="wireguard.exe /uninstalltunnelservice home -> 0
+wireguard.exe /tunnelservice $data_folder_windows\\home.conf -> running
+wireguard.exe /tunnelservice $data_folder_windows\\home.conf -> stopped 0"
+[ "$calls" = "$expected_calls" ] ||
+    fail "the uninstaller did not stop the starting tunnel through the client and again once it ran: $calls"
 service_exists other || fail "the uninstaller removed another program's tunnel service"
 # The stand-ins' record of calls and their adapters' marks are theirs, not the client's.
 left=$(cd "$program_folder" 2>/dev/null && find . -mindepth 1 ! -path ./WireGuard ! -path ./WireGuard/calls.log \
@@ -118,4 +127,43 @@ left=$(cd "$program_folder" 2>/dev/null && find . -mindepth 1 ! -path ./WireGuar
 if bounded 60 wine reg query "$uninstall_key" /reg:64 >/dev/null 2>&1; then
     fail "the uninstall entry is left"
 fi
-echo "installer run: $(basename "$setup") installed, refused while BRENX ran, removed its own tunnel and uninstalled as expected"
+# The client's log is shared with the official client installed there, so it stays.
+client_log="$other_client/Data/log.bin"
+[ -f "$client_log" ] || fail "the client's services wrote no log"
+
+# Once the official client has gone, a second installation into a folder of the administrator's choice
+# (/D=): the program drives the client beside itself there (its start-up sweep removes the tunnel that
+# client runs), and the uninstaller removes the log the client's services leave.
+# The prefix has ended with its programs, and its restart starts the automatic service again, as a boot
+# does: running, it takes the stop.
+[ "$(service_query await other "RUNNING 0/0 stop" 30)" = "RUNNING 0/0 stop" ] || fail "the tunnel other did not come up again"
+bounded 60 wine "C:\\Program Files\\WireGuard\\wireguard.exe" /uninstalltunnelservice other ||
+    fail "the other client did not remove the tunnel other"
+[ "$(service_query await other gone 30)" = gone ] || fail "the tunnel other did not go"
+rm "$other_client/wireguard.exe"
+bounded 300 wine 'C:\setup.exe' /S '/D=C:\Apps\BRENX' || fail "the install into C:\Apps\BRENX failed"
+bounded 120 wineserver -w
+apps="$WINEPREFIX/drive_c/Apps/BRENX"
+[ -f "$apps/brenx.exe" ] && [ -f "$apps/WireGuard/wireguard.exe" ] || fail "nothing was installed into C:\Apps\BRENX"
+printf '[Interface]\r\n' >"$data_folder/home.conf"
+bounded 60 wine 'C:\Apps\BRENX\WireGuard\wireguard.exe' /installtunnelservice "$data_folder_windows\\home.conf" ||
+    fail "the client in C:\Apps\BRENX did not install the tunnel home"
+[ "$(service_query await home "RUNNING 0/0 stop" 30)" = "RUNNING 0/0 stop" ] || fail "the tunnel home did not come up"
+(cd "$apps" && bounded 180 wine brenx.exe >/dev/null 2>&1) &
+brenx=$!
+bounded 60 xdotool search --sync --onlyvisible --name '^BRENX v2\.002$' >/dev/null ||
+    fail "brenx.exe in C:\Apps\BRENX showed no window"
+[ "$(service_query await home gone 30)" = gone ] || fail "brenx.exe in C:\Apps\BRENX did not stop the tunnel home"
+grep -q '^wireguard.exe /uninstalltunnelservice home -> 0' "$apps/WireGuard/calls.log" ||
+    fail "brenx.exe in C:\Apps\BRENX did not use the client beside it"
+kill "$brenx"
+wait "$brenx" 2>/dev/null || true
+bounded 60 wineserver -k
+bounded 60 wineserver -w
+bounded 120 wine 'C:\Apps\BRENX\uninstall.exe' /S || fail "the uninstaller of C:\Apps\BRENX failed"
+bounded 180 wineserver -w
+[ ! -e "$apps/brenx.exe" ] && [ ! -e "$apps/WireGuard/wireguard.exe" ] || fail "C:\Apps\BRENX was not uninstalled"
+# The other client's stand-in leaves its record of calls there, so only the log's folder is seen to go.
+[ ! -e "$other_client/Data" ] || fail "the client's log is left: $(cd "$other_client/Data" && find . -mindepth 1)"
+echo "installer run: $(basename "$setup") installed, refused while BRENX ran, removed its own tunnel (asked" \
+    "again once it had started) and uninstalled as expected, the client's log only without the official client"

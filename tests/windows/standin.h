@@ -6,7 +6,8 @@
 //     <program> <arguments, one blank between> -> <exit status> [(why it failed)]
 // and a tunnel's service process one line per outcome of a start or stop:
 //     wireguard.exe /tunnelservice <path> -> running | stopped <exit code>[/<service-specific code>]
-// A started tunnel's adapter is a file named after the tunnel in the folder "adapters" beside the programs.
+// A started tunnel's adapter is a file named after the tunnel in the folder "adapters" beside the programs,
+// saying how its peer behaves and when it was made (tunnel_service.cpp).
 
 #include "support/utf8.h"
 
@@ -86,5 +87,14 @@ inline std::string system_message(DWORD error)
 }
 
 inline const std::wstring SERVICE_PREFIX = L"WireGuardTunnel$";
+
+// Seconds since 1970, as wg.exe prints a handshake's time.
+inline long long unix_time()
+{
+    FILETIME now;
+    ::GetSystemTimeAsFileTime(&now);
+    const unsigned long long ticks = (static_cast<unsigned long long>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    return static_cast<long long>(ticks / 10000000ULL) - 11644473600LL;
+}
 
 } // namespace standin

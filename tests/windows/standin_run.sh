@@ -8,6 +8,8 @@
 #   - a file the client refuses, or cannot read, ends the start: stopped with 1066/2, or the read's error;
 #   - a stopped service is replaced by an install; one uninstalled while it starts still comes up, to
 #     where it accepts a stop (its adapter there, wg.exe answering) before it runs;
+#   - wg.exe reports a handshake and traffic once the adapter is there; a silent server, an adapter wg.exe
+#     may not read, and a running tunnel ended by a Windows error, as the client has them;
 #   - the name rule refuses, as the client does, before creating anything.
 # The prefix's wineserver is kept running throughout: a restarted prefix would start the automatically
 # starting services again, as a reboot does.
@@ -73,6 +75,14 @@ expect() {
     [ "$actual" = "$expected" ] || fail "$what: '$actual', expected '$expected'"
 }
 
+# What wg.exe show ARGUMENTS... answers for the one peer: its line must match PATTERN after the key.
+expect_answer() {
+    local what=$1 pattern=$2 answer
+    answer=$(client wg.exe show "${@:3}")
+    grep -q -x -E "xTIBA5rboUvnH4htodjb6e697QjLERt1NAB4mZqp8Dg=	$pattern" <<<"$(first_line "$answer")" &&
+        [ "${answer##*$'\n'}" = "status 0" ] || fail "$what: '$answer', expected the peer's '$pattern'"
+}
+
 # The client's fatal error: the logger's date and time, then "Error: " and the text.
 expect_error() {
     local what=$1 text=$2
@@ -94,8 +104,9 @@ expect "wg.exe's error while starting" "$(tr -d '\r' <"$errors")" "Unable to acc
 expect "the service's configuration" "$(first_line "$(client service_query.exe config slow)")" \
     "auto \"C:\\Program Files\\BRENX\\WireGuard\\wireguard.exe\" /tunnelservice $data_folder_windows\\slow.conf"
 await_state slow "RUNNING 0/0 stop" 15
-expect "wg.exe once running" "$(client wg.exe show slow transfer)" \
-    "$(printf 'xTIBA5rboUvnH4htodjb6e697QjLERt1NAB4mZqp8Dg=\t0\t0\nstatus 0')"
+# Once the adapter is there, the peer has shaken hands and traffic goes both ways.
+expect_answer "wg.exe's handshake once running" '1[0-9]{9}' slow latest-handshakes
+expect_answer "wg.exe's traffic once running" '[1-9][0-9]*	[1-9][0-9]*' slow transfer
 expect "show interfaces" "$(client wg.exe show interfaces)" "$(printf 'slow\nstatus 0')"
 expect "install of a running tunnel" "$(client wireguard.exe /installtunnelservice "$data_folder_windows\\slow.conf")" \
     "status 1"
@@ -122,10 +133,34 @@ expect "install over a stopped service" \
     "$(client wireguard.exe /installtunnelservice "$data_folder_windows\\refused.conf")" "status 0"
 expect "uninstall while starting" "$(client wireguard.exe /uninstalltunnelservice refused)" "status 0"
 await_state refused "START_PENDING 0/0 stop" 15
-expect "wg.exe once the adapter is there" "$(first_line "$(client wg.exe show refused latest-handshakes)")" \
-    "$(printf 'xTIBA5rboUvnH4htodjb6e697QjLERt1NAB4mZqp8Dg=\t0')"
+expect_answer "wg.exe once the adapter is there" '1[0-9]{9}' refused latest-handshakes
 expect "stop of the deleted service" "$(client service_query.exe stop refused)" "$(printf '0\nstatus 0')"
 await_state refused "gone" 15
+
+# A server that never answers: no handshake, data only sent. An adapter wg.exe may not read. A running
+# tunnel the client's network watcher ends on a Windows error: stopped with that plain code.
+configuration quiet '# standin: server-silent' '# standin: start-delay 1000'
+configuration denied '# standin: wg-denied' '# standin: start-delay 1000'
+configuration failing '# standin: fail-after 1500 1117' '# standin: start-delay 1000' '# standin: stop-delay 0'
+# One at a time: Wine does not keep the appends of processes side by side to the record apart.
+install() {
+    expect "install of $1.conf" "$(client wireguard.exe /installtunnelservice "$data_folder_windows\\$1.conf")" \
+        "status 0"
+}
+install quiet
+await_state quiet "RUNNING 0/0 stop" 15
+expect_answer "wg.exe's handshake of a silent server" '0' quiet latest-handshakes
+expect_answer "wg.exe's traffic to a silent server" '0	[1-9][0-9]*' quiet transfer
+install denied
+await_state denied "RUNNING 0/0 stop" 15
+expect "wg.exe on an adapter it may not read" "$(client wg.exe show denied transfer)" "status 1"
+expect "wg.exe's error there" "$(tr -d '\r' <"$errors")" "Unable to access interface: Access is denied."
+install failing
+await_state failing "STOPPED 1117/0 no-stop" 15
+for name in quiet denied failing; do
+    expect "uninstall of $name" "$(client wireguard.exe /uninstalltunnelservice "$name")" "status 0"
+    await_state "$name" "gone" 15
+done
 
 # The name rule, checked before anything is created; the calls run side by side.
 refused_install() {
@@ -152,7 +187,13 @@ expected_services="wireguard.exe /tunnelservice $data_folder_windows\\slow.conf 
 wireguard.exe /tunnelservice $data_folder_windows\\slow.conf -> stopped 0
 wireguard.exe /tunnelservice $data_folder_windows\\refused.conf -> stopped 1066/2
 wireguard.exe /tunnelservice $data_folder_windows\\missing.conf -> stopped 2
-wireguard.exe /tunnelservice $data_folder_windows\\refused.conf -> stopped 0"
+wireguard.exe /tunnelservice $data_folder_windows\\refused.conf -> stopped 0
+wireguard.exe /tunnelservice $data_folder_windows\\quiet.conf -> running
+wireguard.exe /tunnelservice $data_folder_windows\\quiet.conf -> stopped 0
+wireguard.exe /tunnelservice $data_folder_windows\\denied.conf -> running
+wireguard.exe /tunnelservice $data_folder_windows\\denied.conf -> stopped 0
+wireguard.exe /tunnelservice $data_folder_windows\\failing.conf -> running
+wireguard.exe /tunnelservice $data_folder_windows\\failing.conf -> stopped 1117"
 expect "the services' record" "$(tr -d '\r' <"$record" | grep '/tunnelservice' | sort -s -k 3,3)" \
     "$(sort -s -k 3,3 <<<"$expected_services")"
 echo "stand-in run: the stand-ins start, stop, fail and refuse as the client does"

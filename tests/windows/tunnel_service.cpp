@@ -1,16 +1,24 @@
-// Behaves as the client's tunnel service does towards the service manager: start pending, accepting no
+// Behaves as the client's tunnel service does towards the service manager (and logs its start into the
+// client's log, Program Files\WireGuard\Data\log.bin): start pending, accepting no
 // stop, while it reads its file and "creates the adapter" (2 s); still start pending, but accepting a stop,
 // while it waits for the adapter's IP interface (at once); then running until a stop, which is pending for
 // 1 s while the adapter goes. A file the client could not read or would refuse ends the start: stopped
 // with the system's error of the read, or 1066 with the client's code 2 ("Unable to load configuration
 // from path").
 // Its own check stands for the client's parser: the file must have an [Interface] section and no line
-// "# standin: refuse". Lines "# standin: start-delay MS", "# standin: interface-delay MS" and
-// "# standin: stop-delay MS" change the three times.
+// "# standin: refuse", read in UTF-8 or, with a byte order mark, in UTF-16. Lines "# standin: start-delay MS", "# standin: interface-delay MS" and
+// "# standin: stop-delay MS" change the three times. "# standin: fail-after MS CODE" makes a running
+// tunnel fail by itself after MS, as the client's network watcher ends it on a Windows error: stopped
+// with that plain code. The adapter's file says how its peer behaves, for wg.exe: "answers" with the time
+// the adapter was made; "silent" ("# standin: server-silent", a server that never answers); "denied"
+// ("# standin: wg-denied", an adapter wg.exe is not let read).
 
 #include "tunnel_service.h"
 
 #include "standin.h"
+
+#include <knownfolders.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <cctype>
@@ -29,6 +37,9 @@ struct Configuration {
     DWORD start_delay_ms = 2000;
     DWORD interface_delay_ms = 0;
     DWORD stop_delay_ms = 1000;
+    DWORD fail_after_ms = INFINITE;
+    DWORD fail_code = ERROR_SUCCESS;
+    std::string peer = "answers";
 
     bool refused() const { return marked_refused || !has_interface; }
 };
@@ -60,6 +71,12 @@ void take_marker(const std::string& marker, Configuration& configuration)
         configuration.interface_delay_ms = value;
     } else if (word == "stop-delay" && words >> value) {
         configuration.stop_delay_ms = value;
+    } else if (word == "fail-after" && words >> value >> configuration.fail_code) {
+        configuration.fail_after_ms = value;
+    } else if (word == "server-silent") {
+        configuration.peer = "silent";
+    } else if (word == "wg-denied") {
+        configuration.peer = "denied";
     }
 }
 
@@ -79,6 +96,22 @@ Configuration parse(const std::string& text)
     return configuration;
 }
 
+// The client reads a file in UTF-16 with a byte order mark (either endianness) as its text.
+std::string text_of(std::string bytes)
+{
+    const bool little = bytes.rfind("\xFF\xFE", 0) == 0;
+    if (!little && bytes.rfind("\xFE\xFF", 0) != 0) {
+        return bytes;
+    }
+    std::wstring units;
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+        const auto first = static_cast<unsigned char>(bytes[i]);
+        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+        units += static_cast<wchar_t>(little ? first | (second << 8) : (first << 8) | second);
+    }
+    return utf8(units);
+}
+
 Configuration read_configuration(const std::wstring& path)
 {
     HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -94,7 +127,7 @@ Configuration read_configuration(const std::wstring& path)
         text.append(buffer, count);
     }
     ::CloseHandle(file);
-    return parse(text);
+    return parse(text_of(text));
 }
 
 struct Tunnel {
@@ -141,8 +174,41 @@ void stop(DWORD exit_code, DWORD specific_code = 0)
     report(SERVICE_STOPPED, 0, exit_code, specific_code);
 }
 
+// The adapter's file: how its peer behaves, and the Unix time it was made at.
+void make_adapter(const std::wstring& adapter, const std::string& peer)
+{
+    ::CreateDirectoryW(adapter_folder().c_str(), nullptr);
+    const std::string text = peer + " " + std::to_string(unix_time()) + "\n";
+    HANDLE file = ::CreateFileW(adapter.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    ::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    ::CloseHandle(file);
+}
+
+// The client's services log into Program Files\WireGuard\Data, wherever the client itself is installed.
+void write_log_line(const std::string& line)
+{
+    PWSTR program_files = nullptr;
+    if (FAILED(::SHGetKnownFolderPath(FOLDERID_ProgramFiles, KF_FLAG_DEFAULT, nullptr, &program_files))) {
+        ::CoTaskMemFree(program_files);
+        return;
+    }
+    const std::wstring root = std::wstring(program_files) + L"\\WireGuard";
+    ::CoTaskMemFree(program_files);
+    ::CreateDirectoryW(root.c_str(), nullptr);
+    ::CreateDirectoryW((root + L"\\Data").c_str(), nullptr);
+    HANDLE log = ::CreateFileW((root + L"\\Data\\log.bin").c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (log != INVALID_HANDLE_VALUE) {
+        DWORD written = 0;
+        ::WriteFile(log, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+        ::CloseHandle(log);
+    }
+}
+
 void WINAPI serve(DWORD, LPWSTR*)
 {
+    write_log_line("[TUN] [" + utf8(tunnel.name) + "] Starting WireGuard\n");
     tunnel.status = ::RegisterServiceCtrlHandlerExW((SERVICE_PREFIX + tunnel.name).c_str(), handle_control, nullptr);
     report(SERVICE_START_PENDING, 0);
     const Configuration configuration = read_configuration(tunnel.path);
@@ -155,19 +221,21 @@ void WINAPI serve(DWORD, LPWSTR*)
         return;
     }
     const std::wstring adapter = adapter_folder() + tunnel.name;
-    ::CreateDirectoryW(adapter_folder().c_str(), nullptr);
-    ::CloseHandle(::CreateFileW(adapter.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    make_adapter(adapter, configuration.peer);
     const DWORD accepted = SERVICE_ACCEPT_STOP | SERVICE_ACCEPT_SHUTDOWN;
     report(SERVICE_START_PENDING, accepted);
+    DWORD exit_code = NO_ERROR;
     if (::WaitForSingleObject(tunnel.stop_requested, configuration.interface_delay_ms) == WAIT_TIMEOUT) {
         record(PROGRAM, "running");
         report(SERVICE_RUNNING, accepted);
-        ::WaitForSingleObject(tunnel.stop_requested, INFINITE);
+        if (::WaitForSingleObject(tunnel.stop_requested, configuration.fail_after_ms) == WAIT_TIMEOUT) {
+            exit_code = configuration.fail_code;
+        }
     }
     report(SERVICE_STOP_PENDING, 0);
     ::Sleep(configuration.stop_delay_ms);
     ::DeleteFileW(adapter.c_str());
-    stop(NO_ERROR);
+    stop(exit_code);
 }
 
 } // namespace

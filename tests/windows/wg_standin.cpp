@@ -1,7 +1,9 @@
 // Stands in for the client's wg.exe, as its source behaves: "show interfaces" prints the names of the
 // started adapters, blank-separated on one line, and nothing at all when there are none;
-// "show NAME latest-handshakes" and "show NAME transfer" answer for one peer that has not shaken hands yet,
-// as for a tunnel just started, and fail while NAME has no adapter.
+// "show NAME latest-handshakes" and "show NAME transfer" answer for the one peer of NAME's adapter and fail
+// while it has none. The adapter's file says how the peer behaves (tunnel_service.cpp): one that answers
+// shook hands when the adapter was made and again every two minutes, and traffic grows each second both
+// ways; a silent one never shook hands and only data sent grows; on a "denied" adapter wg.exe is refused.
 
 #include "standin.h"
 
@@ -18,10 +20,31 @@ const char* const PROGRAM = "wg.exe";
     standin::finish(PROGRAM, 1, why);
 }
 
-bool has_adapter(const std::wstring& name)
+struct Adapter {
+    bool exists = false;
+    std::string peer;        // "answers", "silent" or "denied"
+    long long made_at = 0;   // Unix time
+};
+
+Adapter adapter_of(const std::wstring& name)
 {
-    const DWORD attributes = ::GetFileAttributesW((standin::adapter_folder() + name).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    Adapter adapter;
+    HANDLE file = ::CreateFileW((standin::adapter_folder() + name).c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                                nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return adapter;
+    }
+    char text[128] = {};
+    DWORD count = 0;
+    ::ReadFile(file, text, sizeof text - 1, &count, nullptr);
+    ::CloseHandle(file);
+    char peer[32] = {};
+    adapter.exists = true;
+    if (std::sscanf(text, "%31s %lld", peer, &adapter.made_at) == 2) {
+        adapter.peer = peer;
+    }
+    return adapter;
 }
 
 std::vector<std::string> adapters()
@@ -60,10 +83,20 @@ const char* const PEER = "xTIBA5rboUvnH4htodjb6e697QjLERt1NAB4mZqp8Dg=";
     if (what != L"latest-handshakes" && what != L"transfer") {
         fail("usage: wg.exe show NAME latest-handshakes|transfer");
     }
-    if (!has_adapter(name)) {
+    const Adapter adapter = adapter_of(name);
+    if (!adapter.exists) {
         fail("Unable to access interface: No such file or directory");
     }
-    std::printf(what == L"transfer" ? "%s\t0\t0\n" : "%s\t0\n", PEER);
+    if (adapter.peer == "denied") {
+        fail("Unable to access interface: Access is denied.");
+    }
+    const bool answers = adapter.peer == "answers";
+    const long long age = std::max(0LL, standin::unix_time() - adapter.made_at);
+    if (what == L"transfer") {
+        std::printf("%s\t%lld\t%lld\n", PEER, answers ? 92 + 1024 * age : 0, 148 + 512 * age);
+    } else {
+        std::printf("%s\t%lld\n", PEER, answers ? adapter.made_at + age / 120 * 120 : 0);
+    }
     std::fflush(stdout);
     standin::finish(PROGRAM, 0);
 }

@@ -3,9 +3,7 @@
 #include <windows.h>
 
 #include <aclapi.h>
-#include <knownfolders.h>
 #include <sddl.h>
-#include <shlobj.h>
 
 #include <memory>
 
@@ -45,16 +43,17 @@ LocalMemory<void> current_user()
 
 } // namespace
 
-std::wstring program_files_folder()
+std::wstring own_program_folder()
 {
-    PWSTR path = nullptr;
-    if (FAILED(::SHGetKnownFolderPath(FOLDERID_ProgramFiles, KF_FLAG_DEFAULT, nullptr, &path))) {
-        ::CoTaskMemFree(path);
-        return {};
+    // A path longer than MAX_PATH is cut short: the buffer grows until it is not.
+    std::wstring path(MAX_PATH, L'\0');
+    DWORD length = 0;
+    while ((length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())))
+           == path.size()) {
+        path.resize(path.size() * 2);
     }
-    std::wstring folder(path);
-    ::CoTaskMemFree(path);
-    return folder;
+    path.resize(length);
+    return path.substr(0, path.find_last_of(L'\\') + 1);
 }
 
 unsigned long protect_folder(const std::wstring& folder)

@@ -6,9 +6,8 @@
 
 namespace brenx::win32 {
 
-// The system's Program Files folder (FOLDERID_ProgramFiles), without a trailing separator; empty when the
-// system cannot say.
-std::wstring program_files_folder();
+// The folder of the running program, with a trailing separator.
+std::wstring own_program_folder();
 
 // Gives `folder` a protected access list (nothing inherited from its parent) that grants full control to
 // SYSTEM, the Administrators group and the user running the program, and to nobody else, for the folder

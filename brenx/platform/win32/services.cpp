@@ -2,13 +2,14 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <vector>
 
 namespace brenx::win32 {
 
 namespace {
 
-// A service opened for one call and closed again; holding it longer would keep a deleted service alive.
+// A service opened and closed again with this object.
 class ServiceHandle {
 public:
     ServiceHandle(const std::wstring& name, DWORD access)
@@ -72,6 +73,15 @@ ServiceState state_of_error(DWORD error)
     }
 }
 
+ServiceStatus status_of(SC_HANDLE service)
+{
+    SERVICE_STATUS status{};
+    if (!::QueryServiceStatus(service, &status)) {
+        return {state_of_error(::GetLastError())};
+    }
+    return {state_of(status.dwCurrentState), status.dwWin32ExitCode, status.dwServiceSpecificExitCode};
+}
+
 } // namespace
 
 ServiceStatus SystemServiceManager::query(const std::wstring& service)
@@ -80,28 +90,53 @@ ServiceStatus SystemServiceManager::query(const std::wstring& service)
     if (open.get() == nullptr) {
         return {state_of_error(open.error())};
     }
-    SERVICE_STATUS status{};
-    if (!::QueryServiceStatus(open.get(), &status)) {
-        return {state_of_error(::GetLastError())};
-    }
-    return {state_of(status.dwCurrentState), status.dwWin32ExitCode, status.dwServiceSpecificExitCode};
+    return status_of(open.get());
 }
 
-void SystemServiceManager::stop(const std::wstring& service)
-{
-    const ServiceHandle open(service, SERVICE_STOP);
-    SERVICE_STATUS status{};
-    if (open.get() != nullptr) {
-        ::ControlService(open.get(), SERVICE_CONTROL_STOP, &status);
-    }
-}
+namespace {
 
-void SystemServiceManager::remove(const std::wstring& service)
-{
-    const ServiceHandle open(service, DELETE);
-    if (open.get() != nullptr) {
-        ::DeleteService(open.get());
+// Opened with every right its removal needs, at the first query that can.
+class SystemHeldService final : public HeldService {
+public:
+    explicit SystemHeldService(std::wstring name) : name_(std::move(name)) { open(); }
+
+    ServiceStatus query() override
+    {
+        if (!open()) {
+            return {state_of_error(open_->error())};
+        }
+        return status_of(open_->get());
     }
+    void stop() override
+    {
+        SERVICE_STATUS status{};
+        if (open()) {
+            ::ControlService(open_->get(), SERVICE_CONTROL_STOP, &status);
+        }
+    }
+    bool remove() override
+    {
+        return open() && (::DeleteService(open_->get()) || ::GetLastError() == ERROR_SERVICE_MARKED_FOR_DELETE);
+    }
+
+private:
+    bool open()
+    {
+        if (open_ == nullptr || open_->get() == nullptr) {
+            open_ = std::make_unique<ServiceHandle>(name_, SERVICE_QUERY_STATUS | SERVICE_STOP | DELETE);
+        }
+        return open_->get() != nullptr;
+    }
+
+    const std::wstring name_;
+    std::unique_ptr<ServiceHandle> open_;
+};
+
+} // namespace
+
+std::unique_ptr<HeldService> SystemServiceManager::hold(const std::wstring& service)
+{
+    return std::make_unique<SystemHeldService>(service);
 }
 
 std::optional<std::wstring> SystemServiceManager::command_line(const std::wstring& service)

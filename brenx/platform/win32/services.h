@@ -9,8 +9,7 @@ namespace brenx::win32 {
 class SystemServiceManager final : public ServiceManager {
 public:
     ServiceStatus query(const std::wstring& service) override;
-    void stop(const std::wstring& service) override;
-    void remove(const std::wstring& service) override;
+    std::unique_ptr<HeldService> hold(const std::wstring& service) override;
     std::optional<std::wstring> command_line(const std::wstring& service) override;
 };
 

@@ -62,7 +62,12 @@ StartResult await_running(ServiceManager& manager, const std::wstring& service, 
     return {StartOutcome::cancelled, status};
 }
 
-bool await_gone(ServiceManager& manager, const std::wstring& service, const WaitClock& clock, milliseconds limit)
+namespace {
+
+enum class WaitEnd { gone, stop_taken };
+
+// Asks the service to stop until it has gone, or only until it has taken the stop.
+bool await_stop(HeldService& service, const WaitClock& clock, milliseconds limit, WaitEnd end)
 {
     const milliseconds deadline = clock.now() + limit;
     // A stop is asked again when the state has changed since the last one (a service that refused it
@@ -71,7 +76,7 @@ bool await_gone(ServiceManager& manager, const std::wstring& service, const Wait
     std::optional<ServiceState> stopped_in;
     milliseconds stopped_at{0};
     while (true) {
-        const ServiceStatus status = manager.query(service);
+        const ServiceStatus status = service.query();
         switch (status.state) {
         case ServiceState::missing:
             return true;
@@ -79,15 +84,22 @@ bool await_gone(ServiceManager& manager, const std::wstring& service, const Wait
         case ServiceState::start_pending:
         case ServiceState::other:
             if (stopped_in != status.state || clock.now() - stopped_at >= SERVICE_STOP_RETRY_INTERVAL) {
-                manager.stop(service);
+                service.stop();
                 stopped_in = status.state;
                 stopped_at = clock.now();
             }
             break;
         case ServiceState::stopped:
-            manager.remove(service);
+            if (end == WaitEnd::stop_taken || service.remove()) {
+                return true;
+            }
             break;
-        default: // stopping, or deleted and held open: it goes by itself
+        case ServiceState::stop_pending:
+            if (end == WaitEnd::stop_taken) {
+                return true;
+            }
+            break;
+        default: // deleted and not opened by us: it goes by itself
             break;
         }
         if (clock.now() >= deadline) {
@@ -95,6 +107,18 @@ bool await_gone(ServiceManager& manager, const std::wstring& service, const Wait
         }
         clock.sleep(SERVICE_POLL_INTERVAL);
     }
+}
+
+} // namespace
+
+bool await_gone(HeldService& service, const WaitClock& clock, milliseconds limit)
+{
+    return await_stop(service, clock, limit, WaitEnd::gone);
+}
+
+bool await_stop_taken(HeldService& service, const WaitClock& clock, milliseconds limit)
+{
+    return await_stop(service, clock, limit, WaitEnd::stop_taken);
 }
 
 std::wstring client_error_text(unsigned long service_exit_code)
@@ -122,18 +146,25 @@ std::wstring client_error_text(unsigned long service_exit_code)
     return service_exit_code < texts.size() ? texts[service_exit_code] : L"An unknown error has occurred";
 }
 
-std::optional<std::wstring> why_not_running(const ServiceStatus& status)
+std::wstring exit_reason(const ServiceStatus& status, const SystemErrorText& system_text)
+{
+    if (status.exit_code == SERVICE_SPECIFIC_ERROR) {
+        return status.service_exit_code == 0 ? std::wstring() : client_error_text(status.service_exit_code);
+    }
+    return status.exit_code == 0 ? std::wstring() : system_text(status.exit_code);
+}
+
+std::optional<std::wstring> why_not_running(const ServiceStatus& status, const SystemErrorText& system_text)
 {
     switch (status.state) {
     case ServiceState::missing:
     case ServiceState::marked_for_deletion:
         return L"its service was removed";
     case ServiceState::stopped:
-    case ServiceState::stop_pending:
-        if (status.exit_code == SERVICE_SPECIFIC_ERROR && status.service_exit_code != 0) {
-            return L"its service stopped: " + client_error_text(status.service_exit_code);
-        }
-        return L"its service stopped";
+    case ServiceState::stop_pending: {
+        const std::wstring reason = exit_reason(status, system_text);
+        return reason.empty() ? L"its service stopped" : L"its service stopped: " + reason;
+    }
     default:
         return std::nullopt;
     }

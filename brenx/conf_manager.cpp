@@ -93,7 +93,7 @@ void ConfManager::initUI()
     layout->addWidget(separator);
 
     auto* header = new QHBoxLayout();
-    auto* header_label = new QLabel("VPN LIST:     ", this);
+    auto* header_label = new QLabel(texts::list_header(), this);
     header_label->setStyleSheet("font-size: 12px;");
     header->addWidget(header_label, 0, Qt::AlignCenter);
     layout->addLayout(header);
@@ -119,9 +119,9 @@ void ConfManager::initUI()
 
     auto* bottom = new QHBoxLayout();
     bottom->setSpacing(5);
-    add_button = bottom_button("New VPN", palette::CONFIRM, this);
+    add_button = bottom_button(texts::new_vpn(), palette::CONFIRM, this);
     add_button->setObjectName("add_button");
-    exit_button = bottom_button("Exit", palette::ALERT, this);
+    exit_button = bottom_button(texts::exit(), palette::ALERT, this);
     exit_button->setObjectName("exit_button");
     connect(add_button, &QPushButton::clicked, this, &ConfManager::open_downloader);
     connect(exit_button, &QPushButton::clicked, this, &ConfManager::close_app);
@@ -132,7 +132,7 @@ void ConfManager::initUI()
     bottom->addStretch();
     layout->addLayout(bottom);
 
-    auto* version = new QLabel(QString::fromUtf8(product::NAME) + " v " + QString::fromUtf8(product::VERSION), this);
+    auto* version = new QLabel(texts::version_label(), this);
     version->setAlignment(Qt::AlignCenter);
     version->setStyleSheet("color: white; font-size: 10px; ");
     layout->addWidget(version);
@@ -253,8 +253,7 @@ QWidget* ConfManager::build_row(const QString& config_name)
 
 void ConfManager::delete_config(const QString& config_name)
 {
-    if (!MessageBox::question(this, "Confirm deletion",
-                              "Do you really want to delete the file? " + config_name + "?")) {
+    if (!MessageBox::question(this, texts::confirm_deletion_title(), texts::confirm_deletion(config_name))) {
         return;
     }
     if (!tunnels_.stop_before_delete(config_name, texts::file_kept(config_name))) {
@@ -262,7 +261,7 @@ void ConfManager::delete_config(const QString& config_name)
     }
     QFile file(TMP_DIR() + config_name);
     if (!file.remove()) {
-        MessageBox::critical(this, texts::ERROR_TITLE, "Failed to delete file: " + file.errorString());
+        MessageBox::critical(this, texts::error_title(), texts::deletion_failed(file.errorString()));
         return;
     }
     refresh_list();
@@ -277,7 +276,7 @@ void ConfManager::import_files(const QStringList& paths)
 
 void ConfManager::choose_files_to_import()
 {
-    const QStringList paths = MessageBox::choose_files(this, texts::IMPORT_TITLE, texts::IMPORT_FILTER);
+    const QStringList paths = MessageBox::choose_files(this, texts::import_title(), texts::import_filter());
     if (!paths.isEmpty()) {
         import_files(paths);
     }

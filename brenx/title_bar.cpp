@@ -35,11 +35,11 @@ QString contact_text()
     const QUrl website(QString::fromUtf8(product::VENDOR_WEBSITE));
     const QStringList items{
         "<b>" + QString::fromUtf8(product::VENDOR_NAME).toHtmlEscaped() + "</b>",
-        "Adresa: " + QString::fromUtf8(product::VENDOR_ADDRESS).toHtmlEscaped(),
-        QString::fromUtf8("IČ: ") + QString::fromUtf8(product::VENDOR_ICO).toHtmlEscaped(),
-        QString::fromUtf8("DIČ: ") + QString::fromUtf8(product::VENDOR_DIC).toHtmlEscaped(),
-        "E-mail: <a href=\"mailto:" + email + "\">" + email + "</a>",
-        "Web: <a href=\"" + website.toString().toHtmlEscaped() + "\">" + website.host().toHtmlEscaped() + "</a>",
+        texts::address_item() + QString::fromUtf8(product::VENDOR_ADDRESS).toHtmlEscaped(),
+        texts::company_id_item() + QString::fromUtf8(product::VENDOR_ICO).toHtmlEscaped(),
+        texts::vat_id_item() + QString::fromUtf8(product::VENDOR_DIC).toHtmlEscaped(),
+        texts::email_item() + "<a href=\"mailto:" + email + "\">" + email + "</a>",
+        texts::web_item() + "<a href=\"" + website.toString().toHtmlEscaped() + "\">" + website.host().toHtmlEscaped() + "</a>",
     };
     return items.join("<br>");
 }
@@ -50,26 +50,26 @@ TitleBar::TitleBar(QWidget* parent) : QWidget(parent)
 {
     setAutoFillBackground(true);
 
-    title_button = new QPushButton("Norvessa", this);
+    title_button = new QPushButton(texts::title(), this);
     title_button->setObjectName("title_button");
     title_button->setStyleSheet(
         "color: white; background-color: transparent; text-align: left; font-size: 14px; border: none;");
     title_button->setCursor(Qt::PointingHandCursor);
     title_button->setFixedHeight(30);
-    title_button->setToolTip(texts::OPEN_WEBSITE);
+    title_button->setToolTip(texts::open_website());
     title_button->installEventFilter(this);
 
     // The bar's context menu holds what the window has no button for.
-    auto* import_action = new QAction(texts::IMPORT_ACTION, this);
+    auto* import_action = new QAction(texts::import_action(), this);
     import_action->setObjectName("import_action");
     connect(import_action, &QAction::triggered, this, &TitleBar::import_requested);
     addAction(import_action);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, &TitleBar::show_context_menu);
 
-    QPushButton* help_button = round_button("question.svg", "Contact");
-    QPushButton* minimize_button = round_button("_.svg", "Minimize");
-    QPushButton* close_button = round_button("x.svg", "Close");
+    QPushButton* help_button = round_button("question.svg", texts::contact());
+    QPushButton* minimize_button = round_button("_.svg", texts::minimize());
+    QPushButton* close_button = round_button("x.svg", texts::close());
     connect(help_button, &QPushButton::clicked, this, &TitleBar::show_help);
     connect(minimize_button, &QPushButton::clicked, this, &TitleBar::minimize_window);
     connect(close_button, &QPushButton::clicked, this, &TitleBar::close_window);
@@ -105,7 +105,7 @@ void TitleBar::open_website()
 
 void TitleBar::show_help()
 {
-    MessageBox::information(this, "Kontakt", contact_text());
+    MessageBox::information(this, texts::contact_title(), contact_text());
 }
 
 void TitleBar::minimize_window()

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <memory>
+#include <QCoreApplication>
 
 namespace brenx {
 
@@ -34,13 +35,13 @@ CommandResult answer(const QString& tunnel_name, const win32::StartResult& resul
     case win32::StartOutcome::running:
         return CommandResult::success();
     case win32::StartOutcome::timed_out:
-        return CommandResult::failure(service + " did not start within "
-                                      + QString::number(win32::SERVICE_WAIT_LIMIT.count() / 1000) + " s");
+        return CommandResult::failure(QCoreApplication::translate("platform", "%1 did not start within %2 s")
+                                          .arg(service, QString::number(win32::SERVICE_WAIT_LIMIT.count() / 1000)));
     default:
         if (result.last.state == win32::ServiceState::stopped) {
-            return CommandResult::failure(service + " stopped while starting: " + exit_reason(result.last));
+            return CommandResult::failure(QCoreApplication::translate("platform", "%1 stopped while starting: %2").arg(service, exit_reason(result.last)));
         }
-        return CommandResult::failure(service + " was removed while starting");
+        return CommandResult::failure(QCoreApplication::translate("platform", "%1 was removed while starting").arg(service));
     }
 }
 

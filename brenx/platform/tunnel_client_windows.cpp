@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QCoreApplication>
 
 namespace brenx {
 
@@ -57,8 +58,9 @@ public:
             return command;
         }
         if (!win32::await_gone(services_, service_of(tunnel_name), win32::system_wait_clock())) {
-            return CommandResult::failure(QString::fromStdWString(service_of(tunnel_name)) + " was still there after "
-                                          + QString::number(win32::SERVICE_WAIT_LIMIT.count() / 1000) + " s");
+            return CommandResult::failure(QCoreApplication::translate("platform", "%1 was still there after %2 s")
+                                              .arg(QString::fromStdWString(service_of(tunnel_name)),
+                                                   QString::number(win32::SERVICE_WAIT_LIMIT.count() / 1000)));
         }
         return command;
     }

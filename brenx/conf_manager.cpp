@@ -51,16 +51,19 @@ QString list_style()
 #config_row, #config_row * { background-color: %1; padding: 2px; border-radius: 5px; margin-bottom: 5px; }
 QLabel#config_label { color: white; font-size: 14px; padding-left: 10px; }
 QLabel#config_status { color: %2; font-size: 9px; padding: 0px 0px 0px 4px; margin-bottom: 0px; }
-QToolButton#config_delete { background-color: transparent; }
+QToolButton#config_delete { background-color: transparent; border: %3px solid transparent; }
+QToolButton#config_delete:focus { border-color: %4; }
 )")
-        .arg(palette::ROW, palette::MUTED_TEXT);
+        .arg(palette::ROW, palette::MUTED_TEXT, QString::number(palette::FOCUS_RING_WIDTH), palette::FOCUS_RING);
 }
 
 QPushButton* bottom_button(const QString& text, const QString& color, QWidget* parent)
 {
     auto* button = new QPushButton(text, parent);
     button->setFixedSize(90, 25);
-    button->setStyleSheet("background-color: " + color + "; color: white; padding: 5px; border-radius: 5px;");
+    button->setStyleSheet(QString("QPushButton { background-color: %1; color: white; padding: 5px; border-radius: 5px; "
+                                  "border: %2px solid %1; } QPushButton:focus { border-color: %3; }")
+                              .arg(color, QString::number(palette::FOCUS_RING_WIDTH), palette::FOCUS_RING));
     return button;
 }
 
@@ -107,6 +110,8 @@ void ConfManager::initUI()
     scroll_area->setWidgetResizable(true);
     scroll_area->setStyleSheet(list_style());
     scroll_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Not a Tab stop of its own: Tab goes from row to row, and the area scrolls to the one with the focus.
+    scroll_area->setFocusPolicy(Qt::NoFocus);
     scroll_content = new QWidget();
     scroll_layout = new QVBoxLayout(scroll_content);
     scroll_layout->setSpacing(5);
@@ -198,7 +203,27 @@ void ConfManager::refresh_list()
     scroll_content->adjustSize();
     scroll_area->updateGeometry();
     adjustSize();
+    chain_tab_stops();
     show_running_status();
+}
+
+// Tab goes through the rows in their order, each switch before its bin, then to New VPN and Exit; the
+// first switch is the first stop, so the window opens with the focus on it.
+void ConfManager::chain_tab_stops()
+{
+    QWidget* previous = nullptr;
+    const auto chain = [&previous](QWidget* next) {
+        if (previous != nullptr) {
+            setTabOrder(previous, next);
+        }
+        previous = next;
+    };
+    for (const auto& [name, row] : config_buttons) {
+        chain(switch_of(row));
+        chain(row->findChild<QToolButton*>("config_delete"));
+    }
+    chain(add_button);
+    chain(exit_button);
 }
 
 QWidget* ConfManager::build_row(const QString& config_name)
@@ -222,6 +247,7 @@ QWidget* ConfManager::build_row(const QString& config_name)
     label->setTextFormat(Qt::PlainText);
     label->setObjectName("config_label");
     label->setToolTip(Qt::convertFromPlainText(tunnel));
+    label->setAccessibleDescription(tunnel); // a screen reader would read the tooltip's markup
 
     auto* delete_button = new QToolButton(row);
     delete_button->setIcon(picture_icon("kos.svg"));
@@ -229,6 +255,7 @@ QWidget* ConfManager::build_row(const QString& config_name)
     delete_button->setObjectName("config_delete");
     delete_button->setAccessibleName(texts::delete_tunnel(tunnel));
     delete_button->setToolTip(Qt::convertFromPlainText(texts::delete_tunnel(tunnel)));
+    delete_button->setAccessibleDescription(texts::delete_tunnel(tunnel));
     connect(delete_button, &QToolButton::clicked, this, [this, config_name] { delete_config(config_name); });
 
     row_layout->addWidget(toggle);

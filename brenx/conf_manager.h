@@ -70,6 +70,7 @@ private:
     // Every switch shows whether its tunnel is on, set without running run_config; the knob and the
     // colour follow as after a click.
     void show_switches();
+    void chain_tab_stops();
     // The running tunnel's state under its row and in its switch's tooltip, or why a tunnel stopped.
     // Nothing is repainted while the window is hidden; showing it brings the rows up to date.
     void show_running_status();

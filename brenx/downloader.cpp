@@ -1,5 +1,6 @@
 #include "brenx/downloader.h"
 
+#include "brenx/accessible_widgets.h"
 #include "brenx/core/configuration_store.h"
 #include "brenx/core/data_folder.h"
 #include "brenx/core/texts.h"
@@ -10,11 +11,14 @@
 #include "brenx/core/start_checks.h"
 #include "brenx/core/transliterate.h"
 
+#include <QEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -40,14 +44,36 @@ const char* const DOWNLOAD_SUFFIX = "brenx";
 
 Downloader::Downloader(QWidget* parent) : QWidget(parent)
 {
+    install_accessible_widgets();
     initUI();
+    cancel_button->installEventFilter(this);
+}
+
+// While a request runs, Escape cancels it, and Tab keeps the focus on Cancel, the one control that
+// takes input then.
+bool Downloader::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != cancel_button || event->type() != QEvent::KeyPress || !cancel_button->isEnabled()) {
+        return QWidget::eventFilter(watched, event);
+    }
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+    case Qt::Key_Escape:
+        cancel_button->click();
+        return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return true;
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
 }
 
 void Downloader::initUI()
 {
     setStyleSheet(window_style());
-    url_input = new QLineEdit(this);
+    // Made in their order on screen, which is the order of Tab and of the first focus.
     name_input = new QLineEdit(this);
+    url_input = new QLineEdit(this);
     name_input->setMaxLength(MAX_TYPED_NAME_LENGTH);
     connect(name_input, &QLineEdit::textChanged, this, &Downloader::filter_name_input);
     url_input->setAccessibleName(texts::url_field());
@@ -177,9 +203,14 @@ DownloadAnswer Downloader::fetch(const QUrl& address)
         connect(&request, &DownloadRequest::finished, &loop, &QEventLoop::quit);
         connect(cancel_button, &QPushButton::clicked, &request, &DownloadRequest::cancel);
         cancel_button->setEnabled(true);
+        const QPointer<QWidget> focused = focusWidget();
+        cancel_button->setFocus(Qt::OtherFocusReason);
         {
             const InputBlocker blocker(cancel_button);
             loop.exec();
+        }
+        if (focused != nullptr) {
+            focused->setFocus(Qt::OtherFocusReason);
         }
         cancel_button->setEnabled(false);
     }

@@ -52,8 +52,10 @@ TitleBar::TitleBar(QWidget* parent) : QWidget(parent)
 
     title_button = new QPushButton(texts::title(), this);
     title_button->setObjectName("title_button");
-    title_button->setStyleSheet(
-        "color: white; background-color: transparent; text-align: left; font-size: 14px; border: none;");
+    title_button->setStyleSheet(QString("QPushButton { color: white; background-color: transparent; text-align: left; "
+                                        "font-size: 14px; border: %1px solid transparent; } "
+                                        "QPushButton:focus { border-color: %2; }")
+                                    .arg(QString::number(palette::FOCUS_RING_WIDTH), palette::FOCUS_RING));
     title_button->setCursor(Qt::PointingHandCursor);
     title_button->setFixedHeight(30);
     title_button->setToolTip(texts::open_website());
@@ -64,6 +66,8 @@ TitleBar::TitleBar(QWidget* parent) : QWidget(parent)
     import_action->setObjectName("import_action");
     connect(import_action, &QAction::triggered, this, &TitleBar::import_requested);
     addAction(import_action);
+    context_menu = new QMenu(this);
+    context_menu->setObjectName("title_bar_menu");
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, &TitleBar::show_context_menu);
 
@@ -91,8 +95,9 @@ QPushButton* TitleBar::round_button(const QString& picture, const QString& acces
     button->setFixedSize(16, 16);
     button->setIcon(picture_icon(picture));
     button->setStyleSheet(QString("QPushButton { background-color: %1; border-radius: 8px; border: 2px solid %1; }"
-                                  "QPushButton:hover { background-color: %2; }")
-                              .arg(palette::TITLE_BUTTON, palette::TITLE_BUTTON_HOVER));
+                                  "QPushButton:hover { background-color: %2; }"
+                                  "QPushButton:focus { border-color: %3; }")
+                              .arg(palette::TITLE_BUTTON, palette::TITLE_BUTTON_HOVER, palette::FOCUS_RING));
     button->setAccessibleName(accessible_name);
     button->setToolTip(accessible_name);
     return button;
@@ -156,13 +161,15 @@ void TitleBar::mouseReleaseEvent(QMouseEvent* event)
     QWidget::mouseReleaseEvent(event);
 }
 
-// Made at each opening, after those who show state in the bar's actions have brought it up to date.
+// Filled at each opening, after those who show state in the bar's actions have brought it up to date.
+// The menu itself lives on: a screen reader keeps the accessible objects of the actions it has seen,
+// which would point into a deleted menu from the second opening on.
 void TitleBar::show_context_menu(const QPoint& position)
 {
     Q_EMIT context_menu_opening();
-    QMenu menu(this);
-    menu.addActions(actions());
-    menu.exec(mapToGlobal(position));
+    context_menu->clear();
+    context_menu->addActions(actions());
+    context_menu->exec(mapToGlobal(position));
 }
 
 } // namespace brenx

@@ -350,6 +350,7 @@ void ConfManager::run_config(const QString& config_name, int checked, ToggleButt
 void ConfManager::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    chain_tab_stops(); // putting the panel into its window made its Tab order that of its widgets' making
     show_running_status();
 }
 

@@ -22,6 +22,7 @@ test_packages=(
     clang libclang-rt-14-dev
     openssl iputils-ping nftables dbus
     xvfb xauth imagemagick
+    at-spi2-core python3-pyatspi
     weston qt6-wayland xdotool
     lintian desktop-file-utils appstream libxml2-utils
     g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest wine wine64

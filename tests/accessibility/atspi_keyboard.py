@@ -303,6 +303,8 @@ def check_download_cancelled(port):
 
 
 def main():
+    # The registry starts when first asked for: before the window looks for it.
+    bounded_wait(10, "the accessibility registry does not answer", lambda: pyatspi.Registry.getDesktop(0) is not None)
     program = start([sys.argv[1]], dict(env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                                         QT_ACCESSIBILITY="1"),
                     stdout=subprocess.PIPE)

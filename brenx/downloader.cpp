@@ -13,9 +13,9 @@
 
 #include <QEvent>
 #include <QEventLoop>
-#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>

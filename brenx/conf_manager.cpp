@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace brenx {
@@ -40,7 +41,8 @@ QScrollBar::sub-page:vertical, QScrollBar::add-page:vertical { background: none;
 
 // The rows' look, given once for the whole list rather than as a sheet on every row widget, which would
 // be parsed for each row. It sits on the scroll area, the rows' nearest ancestor with a sheet, since the
-// nearest sheet wins over farther ones whatever the selectors.
+// nearest sheet wins over farther ones whatever the selectors. The bin's focus ring takes the room of the
+// padding every part of a row has, so that the row keeps its height.
 QString list_style()
 {
     return QString(R"(
@@ -48,16 +50,19 @@ QString list_style()
 #config_row, #config_row * { background-color: %1; padding: 2px; border-radius: 5px; margin-bottom: 5px; }
 QLabel#config_label { color: white; font-size: 14px; padding-left: 10px; }
 QLabel#config_status { color: %2; font-size: 9px; padding: 0px 0px 0px 4px; margin-bottom: 0px; }
-QToolButton#config_delete { background-color: transparent; }
+QToolButton#config_delete { background-color: transparent; border: %3px solid transparent; padding: 0px; }
+QToolButton#config_delete:focus { border-color: %4; }
 )")
-        .arg(palette::ROW, palette::MUTED_TEXT);
+        .arg(palette::ROW, palette::MUTED_TEXT, QString::number(palette::FOCUS_RING_WIDTH), palette::FOCUS_RING);
 }
 
 QPushButton* bottom_button(const QString& text, const QString& color, QWidget* parent)
 {
     auto* button = new QPushButton(text, parent);
     button->setFixedSize(90, 25);
-    button->setStyleSheet("background-color: " + color + "; color: white; padding: 5px; border-radius: 5px;");
+    button->setStyleSheet(QString("QPushButton { background-color: %1; color: white; padding: 5px; border-radius: 5px; "
+                                  "border: %2px solid %1; } QPushButton:focus { border-color: %3; }")
+                              .arg(color, QString::number(palette::FOCUS_RING_WIDTH), palette::FOCUS_RING));
     return button;
 }
 
@@ -90,7 +95,7 @@ void ConfManager::initUI()
     layout->addWidget(separator);
 
     auto* header = new QHBoxLayout();
-    auto* header_label = new QLabel("VPN LIST:     ", this);
+    auto* header_label = new QLabel(texts::list_header(), this);
     header_label->setStyleSheet("font-size: 12px;");
     header->addWidget(header_label, 0, Qt::AlignCenter);
     layout->addLayout(header);
@@ -104,6 +109,8 @@ void ConfManager::initUI()
     scroll_area->setWidgetResizable(true);
     scroll_area->setStyleSheet(list_style());
     scroll_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Not a Tab stop of its own: Tab goes from row to row, and the area scrolls to the one with the focus.
+    scroll_area->setFocusPolicy(Qt::NoFocus);
     connect(scroll_area, &ConfigList::row_bound, this, &ConfManager::show_bound_row);
     connect(scroll_area, &ConfigList::switched, this, &ConfManager::run_config);
     connect(scroll_area, &ConfigList::delete_asked, this, &ConfManager::delete_config);
@@ -114,9 +121,9 @@ void ConfManager::initUI()
 
     auto* bottom = new QHBoxLayout();
     bottom->setSpacing(5);
-    add_button = bottom_button("New VPN", palette::CONFIRM, this);
+    add_button = bottom_button(texts::new_vpn(), palette::CONFIRM, this);
     add_button->setObjectName("add_button");
-    exit_button = bottom_button("Exit", palette::ALERT, this);
+    exit_button = bottom_button(texts::exit(), palette::ALERT, this);
     exit_button->setObjectName("exit_button");
     connect(add_button, &QPushButton::clicked, this, &ConfManager::open_downloader);
     connect(exit_button, &QPushButton::clicked, this, &ConfManager::close_app);
@@ -127,7 +134,7 @@ void ConfManager::initUI()
     bottom->addStretch();
     layout->addLayout(bottom);
 
-    auto* version = new QLabel(QString::fromUtf8(product::NAME) + " v " + QString::fromUtf8(product::VERSION), this);
+    auto* version = new QLabel(texts::version_label(), this);
     version->setAlignment(Qt::AlignCenter);
     version->setStyleSheet("color: white; font-size: 10px; ");
     layout->addWidget(version);
@@ -183,13 +190,33 @@ void ConfManager::refresh_list()
     }
     scroll_area->setFixedHeight(200); // before the names: the rows made are those that fit
     scroll_area->set_names(listing.names);
+    chain_tab_stops();
     show_running_status();
+}
+
+// Tab goes through the rows in view in their order, each switch before its bin (the list chains a row it
+// adds later after the one above it, and scrolls the next one into view), then to New VPN and Exit; the
+// first switch is the first stop, so the window opens with the focus on it.
+void ConfManager::chain_tab_stops()
+{
+    QWidget* previous = nullptr;
+    const auto chain = [&previous](QWidget* next) {
+        if (previous != nullptr) {
+            setTabOrder(previous, next);
+        }
+        previous = next;
+    };
+    for (ConfigRow* row : scroll_area->rows()) {
+        chain(row->toggle());
+        chain(row->bin());
+    }
+    chain(add_button);
+    chain(exit_button);
 }
 
 void ConfManager::delete_config(const QString& config_name)
 {
-    if (!MessageBox::question(this, "Confirm deletion",
-                              "Do you really want to delete the file? " + config_name + "?")) {
+    if (!MessageBox::question(this, texts::confirm_deletion_title(), texts::confirm_deletion(config_name))) {
         return;
     }
     if (!tunnels_.stop_before_delete(config_name, texts::file_kept(config_name))) {
@@ -197,7 +224,7 @@ void ConfManager::delete_config(const QString& config_name)
     }
     QFile file(TMP_DIR() + config_name);
     if (!file.remove()) {
-        MessageBox::critical(this, texts::ERROR_TITLE, "Failed to delete file: " + file.errorString());
+        MessageBox::critical(this, texts::error_title(), texts::deletion_failed(file.errorString()));
         return;
     }
     refresh_list();
@@ -212,7 +239,7 @@ void ConfManager::import_files(const QStringList& paths)
 
 void ConfManager::choose_files_to_import()
 {
-    const QStringList paths = MessageBox::choose_files(this, texts::IMPORT_TITLE, texts::IMPORT_FILTER);
+    const QStringList paths = MessageBox::choose_files(this, texts::import_title(), texts::import_filter());
     if (!paths.isEmpty()) {
         import_files(paths);
     }
@@ -259,6 +286,7 @@ void ConfManager::run_config(const QString& config_name, int checked, ToggleButt
 void ConfManager::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    chain_tab_stops(); // putting the panel into its window made its Tab order that of its widgets' making
     show_running_status();
 }
 

@@ -71,6 +71,8 @@ private:
     void show_switches();
     // A row that came into view for another configuration shows that one's state.
     void show_bound_row(ConfigRow* row);
+    // The Tab order of the rows in view, New VPN and Exit.
+    void chain_tab_stops();
     // The running tunnel's state under its row and in its switch's tooltip, or why a tunnel stopped.
     // Nothing is repainted while the window is hidden; showing it brings the rows up to date.
     void show_running_status();

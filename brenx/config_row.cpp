@@ -64,8 +64,10 @@ void ConfigRow::bind(const QString& config_name, bool on)
     toggle_->set_checked_at_once(on);
     label_->setText(tunnel);
     label_->setToolTip(Qt::convertFromPlainText(tunnel));
+    label_->setAccessibleDescription(tunnel); // a screen reader would read the tooltip's markup
     bin_->setAccessibleName(texts::delete_tunnel(tunnel));
     bin_->setToolTip(Qt::convertFromPlainText(texts::delete_tunnel(tunnel)));
+    bin_->setAccessibleDescription(texts::delete_tunnel(tunnel));
     show_line({}, false);
     show();
 }

@@ -1,5 +1,6 @@
 #include "brenx/downloader.h"
 
+#include "brenx/accessible_widgets.h"
 #include "brenx/core/configuration_store.h"
 #include "brenx/core/data_folder.h"
 #include "brenx/core/texts.h"
@@ -10,11 +11,14 @@
 #include "brenx/core/start_checks.h"
 #include "brenx/core/transliterate.h"
 
+#include <QEvent>
 #include <QEventLoop>
 #include <QHBoxLayout>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -40,21 +44,43 @@ const char* const DOWNLOAD_SUFFIX = "brenx";
 
 Downloader::Downloader(QWidget* parent) : QWidget(parent)
 {
+    install_accessible_widgets();
     initUI();
+    cancel_button->installEventFilter(this);
+}
+
+// While a request runs, Escape cancels it, and Tab keeps the focus on Cancel, the one control that
+// takes input then.
+bool Downloader::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != cancel_button || event->type() != QEvent::KeyPress || !cancel_button->isEnabled()) {
+        return QWidget::eventFilter(watched, event);
+    }
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+    case Qt::Key_Escape:
+        cancel_button->click();
+        return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return true;
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
 }
 
 void Downloader::initUI()
 {
     setStyleSheet(window_style());
-    url_input = new QLineEdit(this);
+    // Made in their order on screen, which is the order of Tab and of the first focus.
     name_input = new QLineEdit(this);
+    url_input = new QLineEdit(this);
     name_input->setMaxLength(MAX_TYPED_NAME_LENGTH);
     connect(name_input, &QLineEdit::textChanged, this, &Downloader::filter_name_input);
-    url_input->setAccessibleName("URL token");
-    name_input->setAccessibleName("Name VPN");
+    url_input->setAccessibleName(texts::url_field());
+    name_input->setAccessibleName(texts::name_field());
 
-    download_button = new QPushButton("Download config", this);
-    cancel_button = new QPushButton("Cancel", this);
+    download_button = new QPushButton(texts::download_button(), this);
+    cancel_button = new QPushButton(texts::cancel_button(), this);
     cancel_button->setEnabled(false);
     status_label = new QLabel(this);
     status_label->setWordWrap(true);
@@ -62,9 +88,9 @@ void Downloader::initUI()
     connect(download_button, &QPushButton::clicked, this, &Downloader::download_file);
 
     auto* layout = new QVBoxLayout(this);
-    auto* name_label = new QLabel("Name VPN:", this);
+    auto* name_label = new QLabel(texts::name_label(), this);
     name_label->setBuddy(name_input);
-    auto* url_label = new QLabel("URL token:", this);
+    auto* url_label = new QLabel(texts::url_label(), this);
     url_label->setBuddy(url_input);
     layout->addWidget(name_label);
     layout->addWidget(name_input);
@@ -81,7 +107,7 @@ void Downloader::initUI()
     download_button->setObjectName("download_button");
     cancel_button->setObjectName("cancel_button");
     status_label->setObjectName("status_label");
-    setWindowTitle("Download Config");
+    setWindowTitle(texts::download_title());
     setFixedSize(400, 200);
 }
 
@@ -99,12 +125,11 @@ void Downloader::download_file()
     const QString url_text = url_input->text();
     const QString name = name_input->text();
     if (!is_valid_typed_name(name)) {
-        status_label->setText(QString::fromUtf8(
-            "Name VPN musí obsahovat maximálně 12 znaků bez mezer a speciálních znaků."));
+        status_label->setText(texts::bad_name());
         return;
     }
     if (url_text.isEmpty()) {
-        status_label->setText(QString::fromUtf8("URL token je prázdný!"));
+        status_label->setText(texts::empty_url());
         return;
     }
     const QUrl address(url_text + DOWNLOAD_SUFFIX, QUrl::StrictMode);
@@ -116,16 +141,16 @@ void Downloader::download_file()
 
     const DownloadAnswer fetched = fetch(address);
     if (fetched.outcome == DownloadAnswer::Outcome::cancelled) {
-        status_label->setText(QString::fromUtf8("Stahování bylo zrušeno uživatelem."));
+        status_label->setText(texts::download_cancelled());
         return;
     }
     if (fetched.outcome == DownloadAnswer::Outcome::failed) {
-        status_label->setText(QString::fromUtf8("Chyba stahování: ") + fetched.error);
+        status_label->setText(texts::download_failed(fetched.error));
         return;
     }
     // An error page answered with success, or an empty answer, must not replace a working configuration.
     if (const QString problem = configuration_problem(fetched.body); !problem.isEmpty()) {
-        status_label->setText(QString::fromUtf8("Chyba stahování: ") + texts::not_a_configuration(problem));
+        status_label->setText(texts::download_failed(texts::not_a_configuration(problem)));
         return;
     }
     store(target, fetched.body, replace);
@@ -133,11 +158,10 @@ void Downloader::download_file()
 
 bool Downloader::may_replace()
 {
-    if (MessageBox::question(this, QString::fromUtf8("Přepsat soubor"),
-                             QString::fromUtf8("Soubor již existuje. Přejete si ho přepsat?"))) {
+    if (MessageBox::question(this, texts::overwrite_title(), texts::overwrite_question())) {
         return true;
     }
-    status_label->setText(QString::fromUtf8("Stahování bylo zrušeno uživatelem."));
+    status_label->setText(texts::download_cancelled());
     return false;
 }
 
@@ -151,7 +175,7 @@ void Downloader::store(const QString& target, const QByteArray& body, bool repla
     if (!stored) {
         return;
     }
-    status_label->setText("Soubor byl uložen: " + target);
+    status_label->setText(texts::saved(target));
     Q_EMIT downloaded();
     close();
 }
@@ -166,7 +190,7 @@ bool Downloader::write_target(const QString& target, const QByteArray& body, boo
     if (!replace && is_taken(target)) {
         return false;
     }
-    status_label->setText(QString::fromUtf8("Chyba při ukládání souboru: ") + stored.description);
+    status_label->setText(texts::saving_failed(stored.description));
     return false;
 }
 
@@ -179,15 +203,20 @@ DownloadAnswer Downloader::fetch(const QUrl& address)
         connect(&request, &DownloadRequest::finished, &loop, &QEventLoop::quit);
         connect(cancel_button, &QPushButton::clicked, &request, &DownloadRequest::cancel);
         cancel_button->setEnabled(true);
+        const QPointer<QWidget> focused = focusWidget();
+        cancel_button->setFocus(Qt::OtherFocusReason);
         {
             const InputBlocker blocker(cancel_button);
             loop.exec();
+        }
+        if (focused != nullptr) {
+            focused->setFocus(Qt::OtherFocusReason);
         }
         cancel_button->setEnabled(false);
     }
     // The loop also ends when the application quits inside it: an unfinished answer is never stored.
     if (!request.has_ended()) {
-        return {DownloadAnswer::Outcome::failed, {}, "the request did not finish"};
+        return {DownloadAnswer::Outcome::failed, {}, QCoreApplication::translate("texts", "the request did not finish")};
     }
     return request.answer();
 }

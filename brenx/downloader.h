@@ -31,6 +31,9 @@ public Q_SLOTS:
     void filter_name_input();
     void download_file();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void initUI();
     DownloadAnswer fetch(const QUrl& address);

@@ -23,7 +23,7 @@ std::optional<QString> confirmed_name(QWidget* parent, const ImportSource& sourc
     bool must_ask = source.name_needs_confirming;
     while (must_ask) {
         const std::optional<QString> typed
-            = MessageBox::ask_text(parent, texts::IMPORT_TITLE, texts::import_name_question(source.file_name), name);
+            = MessageBox::ask_text(parent, texts::import_title(), texts::import_name_question(source.file_name), name);
         if (!typed) {
             return std::nullopt;
         }
@@ -52,7 +52,7 @@ QString import_one(QWidget* parent, const QString& path, const QString& switched
     const QString target = TMP_DIR() + config_name;
     const bool replace = is_taken(target);
     if (replace
-        && !MessageBox::question(parent, texts::IMPORT_TITLE, texts::import_replace_question(config_name, source.file_name))) {
+        && !MessageBox::question(parent, texts::import_title(), texts::import_replace_question(config_name, source.file_name))) {
         return {};
     }
     const CommandResult stored = store_configuration(target, source.bytes, replace);
@@ -72,7 +72,7 @@ bool import_configuration_files(QWidget* parent, const QStringList& paths, const
         }
     }
     if (!failures.isEmpty()) {
-        MessageBox::critical(parent, texts::ERROR_TITLE, texts::import_failures(failures));
+        MessageBox::critical(parent, texts::error_title(), texts::import_failures(failures));
     }
     return written;
 }

@@ -3,6 +3,7 @@
 #include "brenx/core/data_folder.h"
 #include "brenx/core/diagnostics.h"
 #include "brenx/core/texts.h"
+#include "brenx/core/ui_language.h"
 #include "brenx/high_dpi.h"
 #include "brenx/main_window.h"
 #include "brenx/message_box.h"
@@ -18,12 +19,20 @@
 
 namespace {
 
+void speak_system_language()
+{
+    if (!brenx::speak_system_language()) {
+        brenx::diagnostic("The English translation could not be loaded: the texts stay as they are written.");
+    }
+}
+
 // Said on standard error and in a box, since the Windows build has no console.
 int report_and_end(int argc, char** argv, const QString& text)
 {
     std::fprintf(stderr, "%s\n", qPrintable(text));
     QApplication app(argc, argv);
-    brenx::MessageBox::critical(nullptr, brenx::texts::ERROR_TITLE, text);
+    speak_system_language();
+    brenx::MessageBox::critical(nullptr, brenx::texts::error_title(), text);
     return 1;
 }
 
@@ -42,7 +51,7 @@ int main(int argc, char** argv)
     case brenx::Elevation::restarted:
         return 0;
     case brenx::Elevation::missing:
-        return report_and_end(argc, argv, brenx::texts::NO_ADMINISTRATOR_RIGHTS);
+        return report_and_end(argc, argv, brenx::texts::no_administrator_rights());
     case brenx::Elevation::sufficient:
         break;
     }
@@ -52,6 +61,7 @@ int main(int argc, char** argv)
 #endif
     brenx::prepare_high_dpi();
     QApplication app(argc, argv);
+    speak_system_language();
     QGuiApplication::setDesktopFileName(QString::fromUtf8(brenx::product::APP_ID));
     brenx::SingleInstance instance;
     if (!instance.claim()) {

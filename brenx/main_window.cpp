@@ -40,7 +40,7 @@ MainWindow::MainWindow(TunnelClient& client, QWidget* parent)
 
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
-    setWindowTitle(QString::fromUtf8(product::NAME) + " v" + QString::fromUtf8(product::VERSION));
+    setWindowTitle(texts::window_title());
 
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -105,7 +105,7 @@ void MainWindow::stop_vpn(const QString& vpn_name)
 void MainWindow::end_session()
 {
     if (!tunnels_->switched_on().isEmpty()) {
-        hold_session_end(winId(), texts::STOPPING_AT_SESSION_END);
+        hold_session_end(winId(), texts::stopping_at_session_end());
         tunnels_->end_session();
     }
 }
@@ -132,7 +132,7 @@ void MainWindow::start_in_tray(std::unique_ptr<TrayWait> wait)
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (!ending_) {
-        if (!MessageBox::question(this, texts::CONFIRMATION_TITLE, "You really want to close the app and end the active VPN?")) {
+        if (!MessageBox::question(this, texts::confirmation_title(), texts::close_question())) {
             event->ignore();
             return;
         }

@@ -21,9 +21,9 @@ void make_checkable(QAction& action, const QString& text, const char* object_nam
 
 OptionActions::OptionActions(QWidget* window) : window_(window)
 {
-    make_checkable(start_at_login_, texts::START_AT_LOGIN_ACTION, "start_at_login_action");
-    make_checkable(reconnect_, texts::RECONNECT_ACTION, "reconnect_action");
-    make_checkable(notifications_, texts::NOTIFICATIONS_ACTION, "notifications_action");
+    make_checkable(start_at_login_, texts::start_at_login_action(), "start_at_login_action");
+    make_checkable(reconnect_, texts::reconnect_action(), "reconnect_action");
+    make_checkable(notifications_, texts::notifications_action(), "notifications_action");
     connect(&start_at_login_, &QAction::triggered, this, &OptionActions::set_start_at_login);
     connect(&reconnect_, &QAction::triggered, this, &OptionActions::set_reconnect);
     connect(&notifications_, &QAction::triggered, this, &OptionActions::set_notifications);
@@ -68,7 +68,7 @@ void OptionActions::set_start_at_login(bool on)
 
 void OptionActions::report_failure(const QString& reason)
 {
-    MessageBox::critical(window_, texts::ERROR_TITLE, texts::OPTIONS_NOT_SAVED + reason);
+    MessageBox::critical(window_, texts::error_title(), texts::options_not_saved(reason));
     refresh();
 }
 

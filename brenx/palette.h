@@ -19,5 +19,9 @@ inline const QString SCROLL_TRACK = QStringLiteral("#2b2b2b");
 inline const QString SCROLL_HANDLE = QStringLiteral("#555");
 inline const QString TITLE_BUTTON = QStringLiteral("#444");
 inline const QString TITLE_BUTTON_HOVER = QStringLiteral("#757575");
+// The keyboard focus ring, 2 px: at least 3:1 against the window's and the rows' grounds and the switch's
+// red and blue.
+inline const QString FOCUS_RING = QStringLiteral("#FFFFFF");
+inline constexpr int FOCUS_RING_WIDTH = 2;
 
 } // namespace brenx::palette

@@ -35,11 +35,11 @@ QString contact_text()
     const QUrl website(QString::fromUtf8(product::VENDOR_WEBSITE));
     const QStringList items{
         "<b>" + QString::fromUtf8(product::VENDOR_NAME).toHtmlEscaped() + "</b>",
-        "Adresa: " + QString::fromUtf8(product::VENDOR_ADDRESS).toHtmlEscaped(),
-        QString::fromUtf8("IČ: ") + QString::fromUtf8(product::VENDOR_ICO).toHtmlEscaped(),
-        QString::fromUtf8("DIČ: ") + QString::fromUtf8(product::VENDOR_DIC).toHtmlEscaped(),
-        "E-mail: <a href=\"mailto:" + email + "\">" + email + "</a>",
-        "Web: <a href=\"" + website.toString().toHtmlEscaped() + "\">" + website.host().toHtmlEscaped() + "</a>",
+        texts::address_item() + QString::fromUtf8(product::VENDOR_ADDRESS).toHtmlEscaped(),
+        texts::company_id_item() + QString::fromUtf8(product::VENDOR_ICO).toHtmlEscaped(),
+        texts::vat_id_item() + QString::fromUtf8(product::VENDOR_DIC).toHtmlEscaped(),
+        texts::email_item() + "<a href=\"mailto:" + email + "\">" + email + "</a>",
+        texts::web_item() + "<a href=\"" + website.toString().toHtmlEscaped() + "\">" + website.host().toHtmlEscaped() + "</a>",
     };
     return items.join("<br>");
 }
@@ -50,26 +50,30 @@ TitleBar::TitleBar(QWidget* parent) : QWidget(parent)
 {
     setAutoFillBackground(true);
 
-    title_button = new QPushButton("Norvessa", this);
+    title_button = new QPushButton(texts::title(), this);
     title_button->setObjectName("title_button");
-    title_button->setStyleSheet(
-        "color: white; background-color: transparent; text-align: left; font-size: 14px; border: none;");
+    title_button->setStyleSheet(QString("QPushButton { color: white; background-color: transparent; text-align: left; "
+                                        "font-size: 14px; border: %1px solid transparent; } "
+                                        "QPushButton:focus { border-color: %2; }")
+                                    .arg(QString::number(palette::FOCUS_RING_WIDTH), palette::FOCUS_RING));
     title_button->setCursor(Qt::PointingHandCursor);
     title_button->setFixedHeight(30);
-    title_button->setToolTip(texts::OPEN_WEBSITE);
+    title_button->setToolTip(texts::open_website());
     title_button->installEventFilter(this);
 
     // The bar's context menu holds what the window has no button for.
-    auto* import_action = new QAction(texts::IMPORT_ACTION, this);
+    auto* import_action = new QAction(texts::import_action(), this);
     import_action->setObjectName("import_action");
     connect(import_action, &QAction::triggered, this, &TitleBar::import_requested);
     addAction(import_action);
+    context_menu = new QMenu(this);
+    context_menu->setObjectName("title_bar_menu");
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, &TitleBar::show_context_menu);
 
-    QPushButton* help_button = round_button("question.svg", "Contact");
-    QPushButton* minimize_button = round_button("_.svg", "Minimize");
-    QPushButton* close_button = round_button("x.svg", "Close");
+    QPushButton* help_button = round_button("question.svg", texts::contact());
+    QPushButton* minimize_button = round_button("_.svg", texts::minimize());
+    QPushButton* close_button = round_button("x.svg", texts::close());
     connect(help_button, &QPushButton::clicked, this, &TitleBar::show_help);
     connect(minimize_button, &QPushButton::clicked, this, &TitleBar::minimize_window);
     connect(close_button, &QPushButton::clicked, this, &TitleBar::close_window);
@@ -91,8 +95,9 @@ QPushButton* TitleBar::round_button(const QString& picture, const QString& acces
     button->setFixedSize(16, 16);
     button->setIcon(picture_icon(picture));
     button->setStyleSheet(QString("QPushButton { background-color: %1; border-radius: 8px; border: 2px solid %1; }"
-                                  "QPushButton:hover { background-color: %2; }")
-                              .arg(palette::TITLE_BUTTON, palette::TITLE_BUTTON_HOVER));
+                                  "QPushButton:hover { background-color: %2; }"
+                                  "QPushButton:focus { border-color: %3; }")
+                              .arg(palette::TITLE_BUTTON, palette::TITLE_BUTTON_HOVER, palette::FOCUS_RING));
     button->setAccessibleName(accessible_name);
     button->setToolTip(accessible_name);
     return button;
@@ -105,7 +110,7 @@ void TitleBar::open_website()
 
 void TitleBar::show_help()
 {
-    MessageBox::information(this, "Kontakt", contact_text());
+    MessageBox::information(this, texts::contact_title(), contact_text());
 }
 
 void TitleBar::minimize_window()
@@ -156,13 +161,15 @@ void TitleBar::mouseReleaseEvent(QMouseEvent* event)
     QWidget::mouseReleaseEvent(event);
 }
 
-// Made at each opening, after those who show state in the bar's actions have brought it up to date.
+// Filled at each opening, after those who show state in the bar's actions have brought it up to date.
+// The menu itself lives on: a screen reader keeps the accessible objects of the actions it has seen,
+// which would point into a deleted menu from the second opening on.
 void TitleBar::show_context_menu(const QPoint& position)
 {
     Q_EMIT context_menu_opening();
-    QMenu menu(this);
-    menu.addActions(actions());
-    menu.exec(mapToGlobal(position));
+    context_menu->clear();
+    context_menu->addActions(actions());
+    context_menu->exec(mapToGlobal(position));
 }
 
 } // namespace brenx

@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QWidget>
 
+class QMenu;
 class QPushButton;
 
 namespace brenx {
@@ -44,6 +45,7 @@ private:
     bool moving = false;
     QPoint offset;
     QPushButton* title_button; // the product name, named after itself for tests
+    QMenu* context_menu;
 };
 
 } // namespace brenx

@@ -1,5 +1,7 @@
 #include "brenx/toggle_button.h"
 
+#include "brenx/accessible_widgets.h"
+
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QSignalBlocker>
@@ -19,6 +21,7 @@ ToggleButton::ToggleButton(int width, int height, const QString& inactiveColor, 
     // Focus comes from the keyboard only, so the focus ring below shows where Tab has landed, not where
     // the mouse last clicked.
     setFocusPolicy(Qt::TabFocus);
+    install_accessible_widgets();
     animation->setEasingCurve(animationCurve);
     animation->setDuration(300);
     connect(this, &QCheckBox::stateChanged, this, &ToggleButton::start_transition);
@@ -95,9 +98,12 @@ void ToggleButton::paintEvent(QPaintEvent* /*event*/)
     const int diameter = height() - 2 * MARGIN;
     painter.drawEllipse(_circle_position, MARGIN, diameter, diameter);
     if (hasFocus()) {
-        painter.setPen(QPen(QColor(_circle_color), 1));
+        // Along the track's edge, inside the switch, whose size is fixed.
+        const qreal inset = palette::FOCUS_RING_WIDTH / 2.0;
+        painter.setPen(QPen(QColor(palette::FOCUS_RING), palette::FOCUS_RING_WIDTH));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(0.5, 0.5, width() - 1, height() - 1), radius, radius);
+        painter.drawRoundedRect(QRectF(inset, inset, width() - 2 * inset, height() - 2 * inset), radius - inset,
+                                radius - inset);
     }
 }
 

@@ -88,16 +88,16 @@ void Tray::fill_menu()
         });
     }
     if (offered.size() < listed.size()) {
-        connect(menu_.addAction(texts::SHOW_ALL_ACTION), &QAction::triggered, this, &Tray::show_window);
+        connect(menu_.addAction(texts::show_all_action()), &QAction::triggered, this, &Tray::show_window);
     }
     menu_.addSeparator();
-    connect(menu_.addAction(texts::IMPORT_ACTION), &QAction::triggered, &panel_, &ConfManager::choose_files_to_import);
+    connect(menu_.addAction(texts::import_action()), &QAction::triggered, &panel_, &ConfManager::choose_files_to_import);
     menu_.addSeparator();
     options_.refresh();
     menu_.addActions(options_.actions());
     menu_.addSeparator();
-    connect(menu_.addAction("Show window"), &QAction::triggered, this, &Tray::show_window);
-    connect(menu_.addAction("Exit"), &QAction::triggered, &panel_, &ConfManager::close_app);
+    connect(menu_.addAction(texts::show_window()), &QAction::triggered, this, &Tray::show_window);
+    connect(menu_.addAction(texts::exit()), &QAction::triggered, &panel_, &ConfManager::close_app);
 }
 
 void Tray::show_state()
@@ -105,7 +105,7 @@ void Tray::show_state()
     const RunningStatus& status = tunnels_.running_status();
     if (status.config_name().isEmpty()) {
         icon.setIcon(tray_icon(TrayLook::idle));
-        icon.setToolTip(texts::TRAY_IDLE);
+        icon.setToolTip(texts::tray_idle());
         return;
     }
     icon.setIcon(tray_icon(status.server_silent() ? TrayLook::silent : TrayLook::running));

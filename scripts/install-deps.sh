@@ -3,9 +3,10 @@
 # Usage: install-deps.sh run|package|test|windows-qt
 set -euo pipefail
 
+# Qt's translation tools (qt6-tools-dev's CMake package, lrelease and lupdate) build the English texts.
 run_packages=(
     cmake g++ make pkg-config
-    qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev libicu-dev
+    qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev libicu-dev qt6-tools-dev qt6-l10n-tools
     fonts-dejavu-core
     wireguard-tools wireguard-go iproute2 pkexec polkitd
 )
@@ -17,10 +18,11 @@ package_packages=(
 test_packages=(
     "${package_packages[@]}"
     libgtest-dev libgmock-dev libbenchmark-dev
-    qtbase5-dev libqt5svg5-dev
+    qtbase5-dev libqt5svg5-dev qttools5-dev qttools5-dev-tools
     clang libclang-rt-14-dev
     openssl iputils-ping nftables dbus
     xvfb xauth imagemagick
+    at-spi2-core python3-pyatspi
     weston qt6-wayland xdotool
     lintian desktop-file-utils appstream libxml2-utils
     g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest wine wine64
@@ -28,7 +30,7 @@ test_packages=(
 
 # Qt's base module cross-built for Windows from Debian's source package (scripts/windows-qt.sh).
 windows_qt_packages=(
-    cmake ninja-build dpkg-dev xz-utils qt6-base-dev qt6-base-dev-tools
+    cmake ninja-build dpkg-dev xz-utils qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools
     g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
 )
 

@@ -71,7 +71,7 @@ runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.d
     # QtTest's results go to a file: its standard output does not reach a console under Wine.
     for suite in tst_tunnels tst_toggle_button tst_conf_manager tst_config_list tst_main_window tst_tunnel_switching tst_tunnel_status tst_tray \
         tst_notifications tst_pictures tst_transliterate tst_client_output tst_tray_wait tst_logon_task \
-        tst_logon_task_registration tst_settings tst_reconnect tst_options; do
+        tst_logon_task_registration tst_settings tst_reconnect tst_options tst_languages; do
         run_counted "$work/$suite.txt" "$build/tests/brenx/$suite.exe" -o "Z:$work/$suite.txt,txt"
     done
     echo "$passed $failed $skipped" >"$work/counts"

@@ -5,6 +5,7 @@
 #include "vantrel/file_io.h"
 
 #include <system_error>
+#include <QCoreApplication>
 
 namespace brenx {
 
@@ -13,10 +14,10 @@ namespace {
 QString reason(const std::error_code& code)
 {
     if (code == vantrel::make_error_code(vantrel::ReadRefusal::not_regular_file)) {
-        return "it is not a regular file (a pipe, a device or a socket)";
+        return QCoreApplication::translate("texts", "it is not a regular file (a pipe, a device or a socket)");
     }
     if (code == vantrel::make_error_code(vantrel::ReadRefusal::too_large)) {
-        return QString("it is larger than %1 KiB, the most a tunnel's configuration may hold")
+        return QCoreApplication::translate("texts", "it is larger than %1 KiB, the most a tunnel's configuration may hold")
             .arg(tunnel::MAX_CONFIGURATION_BYTES / 1024);
     }
     return QString::fromLocal8Bit(code.message().c_str());

@@ -16,7 +16,7 @@ ImportSource read_import_source(const QString& path)
     ImportSource source;
     source.file_name = entry.fileName();
     if (entry.isDir()) {
-        source.refusal = texts::IMPORT_FOLDER;
+        source.refusal = texts::import_folder();
         return source;
     }
     const ConfigurationFile file = read_configuration_file(path);

@@ -4,6 +4,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QCoreApplication>
 
 namespace brenx {
 
@@ -15,7 +16,7 @@ QString without_address(QString text, const QList<QUrl>& addresses)
     for (const QUrl& address : addresses) {
         for (const QString& form : {address.toString(), address.toDisplayString(), QString::fromUtf8(address.toEncoded())}) {
             if (!form.isEmpty()) {
-                text.replace(form, "the address");
+                text.replace(form, QCoreApplication::translate("texts", "the address"));
             }
         }
     }
@@ -24,7 +25,7 @@ QString without_address(QString text, const QList<QUrl>& addresses)
 
 QString larger_than_allowed()
 {
-    return QString("the answer is larger than %1 bytes").arg(DownloadRequest::MAX_BODY_BYTES);
+    return QCoreApplication::translate("texts", "the answer is larger than %1 bytes").arg(DownloadRequest::MAX_BODY_BYTES);
 }
 
 QNetworkRequest configuration_request(const QUrl& address)
@@ -48,18 +49,18 @@ DownloadRequest::DownloadRequest(QNetworkAccessManager& network, const QUrl& add
 {
     if (!address.isValid() || address.scheme() != "https") {
         ended_ = true;
-        answer_ = {DownloadAnswer::Outcome::failed, {}, "only https addresses are accepted"};
+        answer_ = {DownloadAnswer::Outcome::failed, {}, QCoreApplication::translate("texts", "only https addresses are accepted")};
         return;
     }
     reply_ = network.get(configuration_request(address));
     stall_timer_.setSingleShot(true);
     stall_timer_.setInterval(limits.stall_ms);
     connect(&stall_timer_, &QTimer::timeout, this,
-            [this, limits] { end_with(QString("no progress for %1 seconds").arg(limits.stall_ms / 1000.0)); });
+            [this, limits] { end_with(QCoreApplication::translate("texts", "no progress for %1 seconds").arg(limits.stall_ms / 1000.0)); });
     total_timer_.setSingleShot(true);
     total_timer_.setInterval(limits.total_ms);
     connect(&total_timer_, &QTimer::timeout, this,
-            [this, limits] { end_with(QString("no complete answer within %1 seconds").arg(limits.total_ms / 1000.0)); });
+            [this, limits] { end_with(QCoreApplication::translate("texts", "no complete answer within %1 seconds").arg(limits.total_ms / 1000.0)); });
     connect(reply_, &QNetworkReply::downloadProgress, this, [this] { stall_timer_.start(); });
     connect(reply_, &QNetworkReply::readyRead, this, &DownloadRequest::read_body);
     connect(reply_, &QNetworkReply::finished, this, &DownloadRequest::conclude);
@@ -133,7 +134,7 @@ QString DownloadRequest::failure_of_finished_reply() const
     }
     const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status >= 400 && status <= 599) {
-        return QString("HTTP status %1").arg(status);
+        return QCoreApplication::translate("texts", "HTTP status %1").arg(status);
     }
     return {};
 }

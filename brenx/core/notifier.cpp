@@ -24,10 +24,16 @@ QString body_of(const QString& tunnel, NoticeKind kind, const QString& why)
     return {};
 }
 
+// A diagnostic line, so untranslated but for the notice's own words.
+QString notice_not_shown(const QString& body, const QString& reason)
+{
+    return "Notice not shown (" + reason + "): " + body;
+}
+
 bool to_desktop(const QString& title, const QString& body)
 {
     return send_desktop_notice(title, body, [body](const QString& reason) {
-        diagnostic(texts::notice_not_shown(body, reason));
+        diagnostic(notice_not_shown(body, reason));
     });
 }
 
@@ -45,13 +51,13 @@ void Notifier::notify(const QString& tunnel, NoticeKind kind, const QString& why
 
 void Notifier::deliver(const QString& body)
 {
-    if (desktop && desktop(texts::NOTICE_TITLE, body)) {
+    if (desktop && desktop(texts::notice_title(), body)) {
         return;
     }
-    if (tray && tray(texts::NOTICE_TITLE, body)) {
+    if (tray && tray(texts::notice_title(), body)) {
         return;
     }
-    diagnostic(texts::notice_not_shown(body, "no notification service and no tray"));
+    diagnostic(notice_not_shown(body, "no notification service and no tray"));
 }
 
 } // namespace brenx

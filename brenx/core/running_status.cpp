@@ -116,7 +116,7 @@ void RunningStatus::lose_watch()
 
 QString RunningStatus::text() const
 {
-    return starting_ ? texts::STARTING : health_.text(clock());
+    return starting_ ? texts::starting() : health_.text(clock());
 }
 
 bool RunningStatus::server_silent() const

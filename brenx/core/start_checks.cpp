@@ -57,7 +57,7 @@ bool read_usable(vantrel::Vantrel& model, const QByteArray& bytes)
 
 Refusal not_valid()
 {
-    return {texts::CHYBA_TITLE, QString::fromUtf8("Konfigurační soubor není validní.")};
+    return {texts::chyba_title(), texts::invalid_configuration()};
 }
 
 } // namespace
@@ -85,14 +85,14 @@ StartCheck check_before_start(const QString& config_name)
     StartCheck check;
     const QString tunnel = base_name(config_name);
     if (!is_valid_tunnel_name(tunnel)) {
-        check.refusal = Refusal{texts::ERROR_TITLE,
+        check.refusal = Refusal{texts::error_title(),
                                 texts::not_a_tunnel_name(tunnel, QString::fromUtf8(tunnel::NAME_RULE.data()), config_name)};
         return check;
     }
     const QString config_path = TMP_DIR() + config_name;
     const ConfigurationFile file = read_configuration_file(config_path);
     if (!file.error.isEmpty()) {
-        check.refusal = Refusal{texts::ERROR_TITLE, texts::unreadable_configuration(config_name, file.error)};
+        check.refusal = Refusal{texts::error_title(), texts::unreadable_configuration(config_name, file.error)};
         return check;
     }
     vantrel::Vantrel model(config_path.toStdString());
@@ -103,7 +103,7 @@ StartCheck check_before_start(const QString& config_name)
     // The refusal the client would give after the stop, given before it in the same words.
     if (const QString problem = problem_of([&] { require_client_accepts(model, text_of(file.bytes)); });
         !problem.isEmpty()) {
-        check.refusal = Refusal{texts::CHYBA_TITLE, texts::CLIENT_FAILURE + problem};
+        check.refusal = Refusal{texts::chyba_title(), texts::client_failure() + problem};
         return check;
     }
     check.configuration = {tunnel, config_path, file.bytes};

@@ -1,5 +1,7 @@
 #include "brenx/core/tunnel_health.h"
 
+#include <QCoreApplication>
+
 namespace brenx {
 
 namespace {
@@ -10,10 +12,10 @@ constexpr quint64 KEEPALIVE_BYTES = 32;
 QString handshake_age(qint64 handshake_seconds, qint64 now_ms)
 {
     if (handshake_seconds == 0) {
-        return "no handshake yet";
+        return QCoreApplication::translate("texts", "no handshake yet");
     }
     const qint64 seconds = qMax<qint64>(0, now_ms / 1000 - handshake_seconds);
-    return seconds < 120 ? QString("handshake %1 s ago").arg(seconds) : QString("handshake %1 min ago").arg(seconds / 60);
+    return seconds < 120 ? QCoreApplication::translate("texts", "handshake %1 s ago").arg(seconds) : QCoreApplication::translate("texts", "handshake %1 min ago").arg(seconds / 60);
 }
 
 } // namespace
@@ -46,13 +48,14 @@ bool TunnelHealth::server_silent(qint64 now_ms) const
 QString TunnelHealth::text(qint64 now_ms) const
 {
     if (lost_) {
-        return lost_why_.isEmpty() ? QString("status unknown") : "status unknown: " + lost_why_;
+        const QString unknown = QCoreApplication::translate("texts", "status unknown");
+        return lost_why_.isEmpty() ? unknown : unknown + ": " + lost_why_;
     }
     if (!last_) {
         return {};
     }
     if (server_silent(now_ms)) {
-        return "the server does not answer";
+        return QCoreApplication::translate("texts", "the server does not answer");
     }
     return handshake_age(last_->latest_handshake, now_ms) + QString::fromUtf8(" · ↓ ") + byte_count(last_->received)
            + QString::fromUtf8(" ↑ ") + byte_count(last_->sent);

@@ -44,6 +44,7 @@ void forget_last_tunnel(const QString& config_name)
     });
 }
 
+// The diagnostic line's headline of a failed stop; a box says the same through texts::stop_failure.
 QString stop_failure_headline(const QString& tunnel_name)
 {
     return QString::fromUtf8("Chyba při vypínání VPN ") + tunnel_name + ": ";
@@ -134,7 +135,7 @@ void Tunnels::start_tunnel(const QString& config_name)
         return;
     }
     // At most one tunnel runs: one that cannot be stopped keeps running, so this one does not start.
-    if (!running_.isEmpty() && !stop_tunnel(running_, stop_failure_headline(base_name(running_)))) {
+    if (!running_.isEmpty() && !stop_tunnel(running_, texts::stop_failure(base_name(running_)))) {
         set_off(config_name);
         return;
     }
@@ -155,7 +156,7 @@ CommandResult Tunnels::install_offering_to_stop_own(const TunnelConfiguration& c
 {
     const CommandResult refused = client_.install(configuration);
     if (refused.ok || refused.kind != CommandResult::Failure::another_tunnel_runs
-        || !prompts_.question(texts::CONFIRMATION_TITLE, texts::stop_own_running_tunnel(refused.output))) {
+        || !prompts_.question(texts::confirmation_title(), texts::stop_own_running_tunnel(refused.output))) {
         return refused;
     }
     const CommandResult stopped = client_.uninstall(refused.output);
@@ -209,12 +210,12 @@ void Tunnels::undo_install(const QString& config_name, const CommandResult& resu
 
 void Tunnels::undo_start(const QString& config_name, const QString& description)
 {
-    prompts_.critical(texts::CHYBA_TITLE, texts::CLIENT_FAILURE + description);
+    prompts_.critical(texts::chyba_title(), texts::client_failure() + description);
     set_off(config_name);
     // Only a tunnel that the failed start left behind needs removing; uninstalling one that is not
     // there would fail with a box of its own.
     if (client_.tunnel_exists(base_name(config_name))) {
-        stop_tunnel(config_name, texts::CLIENT_FAILURE);
+        stop_tunnel(config_name, texts::client_failure());
     }
 }
 
@@ -222,7 +223,7 @@ void Tunnels::turn_off(const QString& config_name)
 {
     clear_stopped_line();
     forget_last_tunnel(config_name);
-    stop_tunnel(config_name, texts::CLIENT_FAILURE);
+    stop_tunnel(config_name, texts::client_failure());
 }
 
 bool Tunnels::stop_before_delete(const QString& config_name, const QString& consequence)
@@ -231,7 +232,7 @@ bool Tunnels::stop_before_delete(const QString& config_name, const QString& cons
         return true;
     }
     clear_stopped_line();
-    return stop_tunnel(config_name, texts::CLIENT_FAILURE, consequence);
+    return stop_tunnel(config_name, texts::client_failure(), consequence);
 }
 
 // The names are copies: the caller may pass the very field this clears.
@@ -248,7 +249,7 @@ bool Tunnels::stop_tunnel(const QString config_name, const QString& headline, co
     if (!consequence.isEmpty()) {
         text += "\n" + consequence;
     }
-    prompts_.critical(texts::CHYBA_TITLE, text);
+    prompts_.critical(texts::chyba_title(), text);
     // A tunnel that still runs stays on, so that the exit sweep stops it.
     if (client_.tunnel_exists(tunnel)) {
         set_on(config_name);
@@ -313,7 +314,7 @@ void Tunnels::stop_all()
             return;
         }
     }
-    stop_tunnel(config_name, texts::CLIENT_FAILURE);
+    stop_tunnel(config_name, texts::client_failure());
 }
 
 void Tunnels::end_session()

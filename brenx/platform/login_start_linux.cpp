@@ -49,7 +49,7 @@ QString installed_icon()
 CommandResult write_entry(const QString& home)
 {
     if (!QDir().mkpath(autostart_folder(home))) {
-        return CommandResult::failure("The folder " + autostart_folder(home) + " could not be made.");
+        return CommandResult::failure(QCoreApplication::translate("platform", "The folder %1 could not be made.").arg(autostart_folder(home)));
     }
     QSaveFile file(entry_path(home));
     if (file.open(QIODevice::WriteOnly)) {
@@ -58,16 +58,16 @@ CommandResult write_entry(const QString& home)
             return CommandResult::success();
         }
     }
-    return CommandResult::failure("The autostart entry " + entry_path(home) + " could not be written: "
-                                  + file.errorString());
+    return CommandResult::failure(QCoreApplication::translate("platform", "The autostart entry %1 could not be written: %2")
+                                      .arg(entry_path(home), file.errorString()));
 }
 
 CommandResult remove_entry(const QString& home)
 {
     QFile file(entry_path(home));
     if (file.exists() && !file.remove()) {
-        return CommandResult::failure("The autostart entry " + entry_path(home) + " could not be removed: "
-                                      + file.errorString());
+        return CommandResult::failure(QCoreApplication::translate("platform", "The autostart entry %1 could not be removed: %2")
+                                          .arg(entry_path(home), file.errorString()));
     }
     return CommandResult::success();
 }

@@ -27,7 +27,7 @@ CommandResult register_logon_task(const std::wstring& user)
     const LogonTask task{QString::fromStdWString(user), QDir::toNativeSeparators(QCoreApplication::applicationFilePath()),
                          QDir::toNativeSeparators(QCoreApplication::applicationDirPath())};
     return described(win32::register_task(TASK_FOLDER, user, logon_task_xml(task).toStdWString()),
-                     "The logon task could not be registered: ");
+                     QCoreApplication::translate("platform", "The logon task could not be registered: "));
 }
 
 } // namespace
@@ -43,12 +43,12 @@ CommandResult set_start_at_login(bool on, const QString& /*home*/)
 {
     const std::wstring user = win32::current_user_sid();
     if (user.empty()) {
-        return CommandResult::failure("The user's security identifier could not be read.");
+        return CommandResult::failure(QCoreApplication::translate("platform", "The user's security identifier could not be read."));
     }
     if (on) {
         return register_logon_task(user);
     }
-    return described(win32::delete_task(TASK_FOLDER, user), "The logon task could not be removed: ");
+    return described(win32::delete_task(TASK_FOLDER, user), QCoreApplication::translate("platform", "The logon task could not be removed: "));
 }
 
 } // namespace brenx

@@ -3,6 +3,7 @@
 #include "brenx/platform/win32/process.h"
 #include "brenx/platform/win32/services.h"
 
+#include <QCoreApplication>
 #include <QThread>
 
 #include <atomic>
@@ -24,15 +25,18 @@ CommandResult answer(const QString& tunnel_name, const win32::StartResult& resul
     case win32::StartOutcome::running:
         return CommandResult::success();
     case win32::StartOutcome::timed_out:
-        return CommandResult::failure(service + " did not start within "
-                                      + QString::number(win32::SERVICE_WAIT_LIMIT.count() / 1000) + " s");
+        return CommandResult::failure(QCoreApplication::translate("platform", "%1 did not start within %2 s")
+                                          .arg(service, QString::number(win32::SERVICE_WAIT_LIMIT.count() / 1000)));
     default:
         if (result.last.state == win32::ServiceState::stopped) {
             const std::wstring reason = win32::exit_reason(result.last, win32::error_text);
-            return CommandResult::failure(service + " stopped while starting"
-                                          + (reason.empty() ? QString() : ": " + QString::fromStdWString(reason)));
+            return reason.empty()
+                       ? CommandResult::failure(
+                             QCoreApplication::translate("platform", "%1 stopped while starting").arg(service))
+                       : CommandResult::failure(QCoreApplication::translate("platform", "%1 stopped while starting: %2")
+                                                    .arg(service, QString::fromStdWString(reason)));
         }
-        return CommandResult::failure(service + " was removed while starting");
+        return CommandResult::failure(QCoreApplication::translate("platform", "%1 was removed while starting").arg(service));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "tunnel/helper_protocol.h"
 #include "tunnel/name.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace brenx {
@@ -15,7 +16,7 @@ namespace {
 
 CommandResult invalid_name(const QString& name)
 {
-    return CommandResult::failure("\"" + name + "\" cannot name a network interface");
+    return CommandResult::failure(QCoreApplication::translate("platform", "\"%1\" cannot name a network interface").arg(name));
 }
 
 bool is_valid_name(const QString& name)
@@ -56,7 +57,7 @@ public:
         }
         CommandResult stopped = helper_.call({tunnel::helper_command::down, tunnel_name});
         if (!stopped.ok) {
-            stopped.description = "stopping " + tunnel_name + " failed: " + stopped.description;
+            stopped.description = QCoreApplication::translate("platform", "stopping %1 failed: %2").arg(tunnel_name, stopped.description);
         }
         return stopped;
     }
@@ -86,7 +87,7 @@ public:
         if (tunnel_exists(tunnel_name)) {
             return std::nullopt;
         }
-        return QStringLiteral("its network interface has gone");
+        return QCoreApplication::translate("platform", "its network interface has gone");
     }
 
     // The window already reaches root through the helper, so this is the plain, awaited stop (a pkexec

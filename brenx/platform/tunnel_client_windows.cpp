@@ -10,6 +10,7 @@
 #include "brenx/platform/win32/process.h"
 #include "brenx/platform/win32/services.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -53,10 +54,11 @@ public:
     // opened before the client deleted it.
     CommandResult uninstall(const QString& tunnel_name) override
     {
-        return stop(tunnel_name, [](win32::HeldService& service) {
-            return win32::await_gone(service, win32::system_wait_clock()) ? QString()
-                                                                         : " was still there after "
-                                                                               + QString::number(win32::SERVICE_WAIT_LIMIT.count() / 1000) + " s";
+        return stop(tunnel_name, [](win32::HeldService& service, const QString& name) {
+            return win32::await_gone(service, win32::system_wait_clock())
+                       ? QString()
+                       : QCoreApplication::translate("platform", "%1 was still there after %2 s")
+                             .arg(name, QString::number(win32::SERVICE_WAIT_LIMIT.count() / 1000));
         });
     }
 
@@ -65,10 +67,11 @@ public:
     // client's errors come back here, where a call without a standard error would show them in a box.
     CommandResult send_uninstall(const QString& tunnel_name) override
     {
-        return stop(tunnel_name, [](win32::HeldService& service) {
+        return stop(tunnel_name, [](win32::HeldService& service, const QString& name) {
             return win32::await_stop_taken(service, win32::system_wait_clock(), SESSION_END_LIMIT)
                        ? QString()
-                       : " did not take the stop within " + QString::number(SESSION_END_LIMIT.count() / 1000) + " s";
+                       : QCoreApplication::translate("platform", "%1 did not take the stop within %2 s")
+                             .arg(name, QString::number(SESSION_END_LIMIT.count() / 1000));
         });
     }
 
@@ -119,8 +122,9 @@ private:
         if (!command.ok) {
             return command;
         }
-        if (const QString failure = wait(*service); !failure.isEmpty()) {
-            return CommandResult::failure(QString::fromStdWString(service_of(tunnel_name)) + failure);
+        if (const QString failure = wait(*service, QString::fromStdWString(service_of(tunnel_name)));
+            !failure.isEmpty()) {
+            return CommandResult::failure(failure);
         }
         return command;
     }

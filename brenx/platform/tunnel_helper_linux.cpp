@@ -5,8 +5,12 @@
 #include "tunnel/name.h"
 #include "tunnel/values.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
+
+#include <algorithm>
+#include <iterator>
 
 #include <unistd.h>
 
@@ -17,22 +21,26 @@ namespace {
 namespace status = tunnel::helper_exit;
 
 const QString PKEXEC = "/usr/bin/pkexec";
-// pkexec's own words, which it does not translate, when the session has no agent to ask for a password.
+// pkexec's own words, which it does not translate, when the session has no agent to ask for a password,
+// and when polkit itself cannot be reached (no polkit daemon, or no system bus to reach it on).
 const QByteArray NO_AGENT_ERROR = "No authentication agent found";
+const QByteArray NO_POLKIT_ERRORS[] = {"Error getting authority", "Error checking for authorization"};
 
 // What is missing for the helper to be reached at all, with what to do about it; empty when nothing is.
 QString missing_piece(const QStringList& command)
 {
     const QString helper = QString::fromUtf8(product::HELPER_PATH);
     if (command.first() == PKEXEC && !QFileInfo(PKEXEC).isExecutable()) {
-        return "pkexec is not installed: install the package pkexec (polkit)";
+        return QCoreApplication::translate("platform", "pkexec is not installed: install the package pkexec (polkit)");
     }
     if (command.contains(helper) && !QFileInfo(helper).isExecutable()) {
-        return "the tunnel helper " + helper + " is not installed: install " + QString::fromUtf8(product::NAME) + " (scripts/run.sh does)";
+        return QCoreApplication::translate("platform", "the tunnel helper %1 is not installed: install %2 (scripts/run.sh does)")
+            .arg(helper, QString::fromUtf8(product::NAME));
     }
     const QString policy = QString::fromUtf8(product::POLKIT_POLICY_PATH);
     if (command.first() == PKEXEC && !QFileInfo::exists(policy)) {
-        return "the polkit policy " + policy + " is not installed: install " + QString::fromUtf8(product::NAME) + " (scripts/run.sh does)";
+        return QCoreApplication::translate("platform", "the polkit policy %1 is not installed: install %2 (scripts/run.sh does)")
+            .arg(policy, QString::fromUtf8(product::NAME));
     }
     return {};
 }
@@ -48,22 +56,33 @@ bool is_agent_missing(int code, const QByteArray& errors)
     return code == status::pkexec_not_authorised && errors.contains(NO_AGENT_ERROR);
 }
 
+bool is_polkit_missing(int code, const QByteArray& errors)
+{
+    return code == status::pkexec_not_authorised
+           && std::any_of(std::begin(NO_POLKIT_ERRORS), std::end(NO_POLKIT_ERRORS),
+                          [&errors](const QByteArray& error) { return errors.contains(error); });
+}
+
 QString describe_exit(int code, const QByteArray& errors)
 {
     if (is_agent_missing(code, errors)) {
-        return "no polkit authentication agent runs in this session to ask for the password";
+        return QCoreApplication::translate("platform", "no polkit authentication agent runs in this session to ask for the password");
+    }
+    if (is_polkit_missing(code, errors)) {
+        return QCoreApplication::translate("platform", "polkit does not answer: its service (the package polkitd) is not installed or "
+                                                       "not running");
     }
     switch (code) {
     case status::pkexec_dismissed:
-        return "the authorisation dialog was closed without a password";
+        return QCoreApplication::translate("platform", "the authorisation dialog was closed without a password");
     case status::pkexec_not_authorised:
-        return "not authorised to start or stop tunnels (wrong password, or no polkit authentication agent "
-               "runs in this session)";
+        return QCoreApplication::translate("platform", "not authorised to start or stop tunnels (wrong password, or no polkit "
+                                                       "authentication agent runs in this session)");
     default:
         break;
     }
     const QString reason = one_line(errors);
-    return reason.isEmpty() ? "the tunnel helper ended with exit status " + QString::number(code) : reason;
+    return reason.isEmpty() ? QCoreApplication::translate("platform", "the tunnel helper ended with exit status %1").arg(code) : reason;
 }
 
 // The name the helper gives when this user's one tunnel runs; empty when it is no tunnel's name.

@@ -10,6 +10,7 @@
 #include "support/test_certificates.h"
 #include "support/test_http_server.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -411,20 +412,46 @@ private Q_SLOTS:
         QVERIFY2(!server->request_heads.at(1).toLower().contains("cookie"), server->request_heads.at(1).constData());
     }
 
-    // While a request runs only Cancel takes input: it ends the request, and nothing is written.
+    // While a request runs only Cancel takes input, and has the focus: a click, Escape, or Space after a Tab
+    // (which keeps the focus there) ends the request, nothing is written, and the focus comes back.
+    void cancelEndsTheRequest_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("click") << "click";
+        QTest::newRow("Escape") << "Escape";
+        QTest::newRow("Tab, then Space") << "Tab, then Space";
+    }
+
     void cancelEndsTheRequest()
     {
-        server->routes["/bigopenbrenx"] = Route{200, QByteArray(DownloadRequest::MAX_BODY_BYTES * 4, 'x'), {}, false, 0, true};
+        QFETCH(QString, how);
         server->routes["/silentbrenx"] = Route{200, {}, {}, true};
         downloader->show();
-        QTimer::singleShot(300, downloader.get(), [this] {
-            QTest::mouseClick(test_support::download_button(*downloader), Qt::LeftButton);
-            QTest::mouseClick(test_support::cancel_button(*downloader), Qt::LeftButton);
+        downloader->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(downloader.get()));
+        QPushButton* cancel = test_support::cancel_button(*downloader);
+        QPushButton* start = test_support::download_button(*downloader);
+        start->setFocus();
+        QWidget* focus_while_running = nullptr;
+        QTimer::singleShot(300, downloader.get(), [&] {
+            focus_while_running = QApplication::focusWidget();
+            if (how == "click") {
+                QTest::mouseClick(cancel, Qt::LeftButton);
+            } else if (how == "Escape") {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            } else {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            }
         });
-        download("home", server->base() + "/silent");
+        test_support::name_input(*downloader)->setText("home");
+        test_support::url_input(*downloader)->setText(server->base() + "/silent");
+        QTest::keyClick(start, Qt::Key_Space);
+        QCOMPARE(focus_while_running, cancel);
         QCOMPARE(test_support::status_label(*downloader)->text(), QString::fromUtf8("Stahování bylo zrušeno uživatelem."));
         QCOMPARE(server->requests, 1);
-        QVERIFY(!test_support::cancel_button(*downloader)->isEnabled());
+        QVERIFY(!cancel->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), start);
         QCOMPARE(QDir(TMP_DIR()).entryList(QDir::Files | QDir::Hidden), QStringList{});
     }
 
@@ -451,7 +478,6 @@ private Q_SLOTS:
     // Last: once the application has been told to quit, no later event loop of this process runs.
     void applicationQuittingInsideARequestWritesNothing()
     {
-        server->routes["/bigopenbrenx"] = Route{200, QByteArray(DownloadRequest::MAX_BODY_BYTES * 4, 'x'), {}, false, 0, true};
         server->routes["/silentbrenx"] = Route{200, {}, {}, true};
         QTimer::singleShot(300, qApp, [] { QCoreApplication::exit(0); });
         download("home", server->base() + "/silent");

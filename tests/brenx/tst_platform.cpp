@@ -138,6 +138,14 @@ private Q_SLOTS:
                "this session)";
         QTest::newRow("no agent") << "127" << "Error executing command as another user: No authentication agent found."
                                   << "no polkit authentication agent runs in this session to ask for the password";
+        QTest::newRow("no polkit daemon")
+            << "127"
+            << "Error checking for authorization org.example.brenx: GDBus.Error:org.freedesktop.DBus.Error.ServiceUnknown: "
+               "The name org.freedesktop.PolicyKit1 was not provided by any .service files"
+            << "polkit does not answer: its service (the package polkitd) is not installed or not running";
+        QTest::newRow("no system bus")
+            << "127" << "Error getting authority: Error initializing authority: Could not connect: No such file or directory"
+            << "polkit does not answer: its service (the package polkitd) is not installed or not running";
         QTest::newRow("helper's reason") << "3" << "line 4: PostUp is not allowed: it would run a command as root"
                                          << "line 4: PostUp is not allowed: it would run a command as root";
         QTest::newRow("several lines made one") << "5" << "wg-quick up failed\nsecond line" << "wg-quick up failed second line";

@@ -88,10 +88,12 @@ dark_area() {
 }
 
 # The pixels that differ between shots A and B, white on black, the help button left out (it may keep
-# its hover colour or not).
+# its hover colour or not), and the first switch, where the window starts with the keyboard focus: its
+# focus ring goes when the help button is clicked.
 difference() {
     convert "$artefacts/$1.png" "$artefacts/$2.png" -compose difference -composite \
         -fill black -draw "rectangle $((window_x + 170)),$((window_y + 14)) $((window_x + 188)),$((window_y + 34))" \
+        -draw "rectangle $((window_x + 6)),$((window_y + 86)) $((window_x + 56)),$((window_y + 120))" \
         -colorspace gray -threshold 0 miff:-
 }
 

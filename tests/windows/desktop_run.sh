@@ -157,8 +157,12 @@ DELTA=(30 189)
 GAMMA=(30 232)
 CLOSE_BUTTON=(222 24)
 
+# A failed start's box: "Chyba" under a Czech UI language, its English "Error" under any other (Wine's
+# follows the locale it was started in).
+FAILURE_BOX='(Chyba|Error)'
+
 box_appeared() {
-    xdotool search --onlyvisible --name '^Chyba$' >/dev/null 2>&1
+    xdotool search --onlyvisible --name "^$FAILURE_BOX\$" >/dev/null 2>&1
 }
 
 # Presses KEY in the box titled TITLE until the box has gone: Wine hands the keyboard to a new box only
@@ -201,8 +205,8 @@ await_service beta "RUNNING 0/0 stop" 30
 
 # A file the service refuses only after the install: one box, and its service is removed.
 click "${ALPHA[@]}"
-bounded 60 xdotool search --sync --onlyvisible --name '^Chyba$' >/dev/null || fail "alpha's failed start showed no box"
-answer Chyba Return
+bounded 60 xdotool search --sync --onlyvisible --name "^$FAILURE_BOX\$" >/dev/null || fail "alpha's failed start showed no box"
+answer "$FAILURE_BOX" Return
 await_commands 9
 await_service alpha gone 30
 await_service beta gone 30

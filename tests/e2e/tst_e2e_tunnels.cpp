@@ -86,8 +86,10 @@ bool tunnel_carries_ping(TunnelClient& client, const QString& tunnel_name)
     return after && *after >= *before + PING_BYTES;
 }
 
-ToggleButton* switch_for(const MainWindow& window, const QString& file_name)
+// The list makes rows only for what is in view, and scrolls to a row as a user would: in a window that shows.
+ToggleButton* switch_for(MainWindow& window, const QString& file_name)
 {
+    window.show();
     return test_support::switch_for(*window.conf_manager, file_name);
 }
 

@@ -36,6 +36,18 @@ inline QString stop_own_running_tunnel(const QString& tunnel)
                                          "start this one?";
 }
 inline const QString STARTING = QString::fromUtf8("starting\u2026");
+// A stop that waits for the tunnel's start to end; its switch turned on again cancels it.
+inline QString stopping_line(int seconds_left)
+{
+    return QString::fromUtf8("stopping\u2026 up to ") + QString::number(seconds_left)
+           + " s (switch on to cancel)";
+}
+// The end of that wait; follows "Chyba při vypínání VPN <tunnel>: ".
+inline QString still_starting(qint64 seconds)
+{
+    return QString::fromUtf8("tunel se po ") + QString::number(seconds)
+           + QString::fromUtf8(" s stále spouští a zůstává zapnutý; vypněte ho, až poběží.");
+}
 
 // Deleting a configuration whose tunnel could not be stopped; follows the client's failure.
 inline QString file_kept(const QString& config_name)

@@ -305,9 +305,10 @@ void ConfManager::show_status(ConfigRow* row)
     const RunningStatus& status = tunnels_.running_status();
     const QString text = status.text();
     const QString& name = row->config_name();
-    const bool running = name == status.config_name() && !text.isEmpty();
+    const QString stopping_line = tunnels_.stopping_line(name);
+    const bool running = stopping_line.isEmpty() && name == status.config_name() && !text.isEmpty();
     const QString stopped_line = running ? QString() : tunnels_.stopped_line(name);
-    const QString line = running ? text : stopped_line;
+    const QString line = running ? text : stopping_line.isEmpty() ? stopped_line : stopping_line;
     ToggleButton* button = row->toggle();
     button->setToolTip(line);
     button->show_starting(running && status.is_starting());

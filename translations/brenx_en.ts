@@ -446,5 +446,13 @@
         <source>Show all…</source>
         <translation>Show all…</translation>
     </message>
+    <message>
+        <source>stopping… up to %1 s (switch on to cancel)</source>
+        <translation>stopping… up to %1 s (switch on to cancel)</translation>
+    </message>
+    <message>
+        <source>tunel se po %1 s stále spouští a zůstává zapnutý; vypněte ho, až poběží.</source>
+        <translation>the tunnel is still starting after %1 s and stays on; turn it off once it runs.</translation>
+    </message>
 </context>
 </TS>

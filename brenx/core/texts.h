@@ -70,6 +70,18 @@ inline QString starting()
 {
     return QCoreApplication::translate("texts", "starting\u2026");
 }
+// A stop that waits for the tunnel's start to end; its switch turned on again cancels it.
+inline QString stopping_line(int seconds_left)
+{
+    return QCoreApplication::translate("texts", "stopping\u2026 up to %1 s (switch on to cancel)").arg(seconds_left);
+}
+// The end of that wait; follows "Chyba při vypínání VPN <tunnel>: ".
+inline QString still_starting(qint64 seconds)
+{
+    return QCoreApplication::translate("texts", "tunel se po %1 s stále spouští a zůstává zapnutý; vypněte ho, až "
+                                                "poběží.")
+        .arg(seconds);
+}
 
 // Deleting a configuration.
 inline QString confirm_deletion_title()

@@ -12,6 +12,7 @@
 #include "brenx/platform/start_watch.h"
 #include "brenx/platform/tunnel_client.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace brenx {
@@ -57,6 +58,8 @@ Tunnels::Tunnels(TunnelClient& client, Prompts& prompts, QObject* parent)
       notifier_([this] { return running_status_.clock(); })
 {
     connect_notices();
+    stop_wait_tick_.setInterval(1000);
+    connect(&stop_wait_tick_, &QTimer::timeout, this, &Tunnels::check_stop_wait);
 }
 
 Tunnels::~Tunnels() = default;
@@ -74,12 +77,16 @@ void Tunnels::connect_notices()
 
 QString Tunnels::switched_on() const
 {
-    return switching_on_.isEmpty() ? running_ : switching_on_;
+    if (!switching_on_.isEmpty()) {
+        return switching_on_;
+    }
+    return running_ == stopping_ ? QString() : running_;
 }
 
 bool Tunnels::is_on(const QString& config_name) const
 {
-    return !config_name.isEmpty() && (config_name == running_ || config_name == switching_on_);
+    return !config_name.isEmpty()
+           && ((config_name == running_ && config_name != stopping_) || config_name == switching_on_);
 }
 
 QStringList Tunnels::recent_tunnels() const
@@ -90,6 +97,15 @@ QStringList Tunnels::recent_tunnels() const
 QString Tunnels::stopped_line(const QString& config_name) const
 {
     return config_name == stopped_config_ ? texts::tunnel_stopped_line(stopped_why_) : QString();
+}
+
+QString Tunnels::stopping_line(const QString& config_name) const
+{
+    if (config_name.isEmpty() || config_name != stopping_) {
+        return {};
+    }
+    const qint64 left_ms = std::max<qint64>(0, stop_deadline_ - running_status_.clock());
+    return texts::stopping_line(static_cast<int>((left_ms + 999) / 1000));
 }
 
 void Tunnels::set_on(const QString& config_name)
@@ -105,6 +121,7 @@ void Tunnels::set_off(const QString config_name)
     }
     if (switching_on_ == config_name) {
         switching_on_.clear();
+        start_after_stop_.reset();
     }
     Q_EMIT changed();
 }
@@ -119,6 +136,10 @@ void Tunnels::clear_stopped_line()
 
 void Tunnels::start_tunnel(const QString& config_name)
 {
+    if (config_name == stopping_) {
+        drop_waiting_stop();
+        return;
+    }
     if (is_on(config_name)) {
         return;
     }
@@ -134,12 +155,25 @@ void Tunnels::start_tunnel(const QString& config_name)
         set_off(config_name);
         return;
     }
-    // At most one tunnel runs: one that cannot be stopped keeps running, so this one does not start.
+    // At most one tunnel runs: this one starts once the running one has stopped.
+    if (!running_.isEmpty() && running_ == starting_) {
+        if (stopping_.isEmpty()) {
+            stop_once_started(running_);
+        }
+        start_after_stop_ = std::make_unique<TunnelConfiguration>(check.configuration);
+        return;
+    }
+    // One that cannot be stopped keeps running, so this one does not start.
     if (!running_.isEmpty() && !stop_tunnel(running_, texts::stop_failure(base_name(running_)))) {
         set_off(config_name);
         return;
     }
-    const CommandResult installed = install_offering_to_stop_own(check.configuration);
+    install_and_await(config_name, check.configuration);
+}
+
+void Tunnels::install_and_await(const QString& config_name, const TunnelConfiguration& configuration)
+{
+    const CommandResult installed = install_offering_to_stop_own(configuration);
     if (!installed.ok) {
         undo_install(config_name, installed);
         return;
@@ -147,6 +181,71 @@ void Tunnels::start_tunnel(const QString& config_name)
     switching_on_.clear();
     set_on(config_name);
     await_start(config_name);
+}
+
+void Tunnels::stop_once_started(const QString& config_name)
+{
+    stopping_ = config_name;
+    stop_deadline_ = running_status_.clock() + STOP_WAIT_LIMIT_MS;
+    stop_wait_tick_.start();
+    Q_EMIT changed();
+}
+
+// Whether the start came up or failed, what it left is removed before anything starts behind it; a
+// failed stop ends the walk there.
+void Tunnels::stop_after_start(const CommandResult& started)
+{
+    const QString config_name = stopping_;
+    const QString next_name = switching_on_;
+    const std::unique_ptr<TunnelConfiguration> next = std::move(start_after_stop_);
+    stopping_.clear();
+    stop_wait_tick_.stop();
+    running_status_.stop();
+    bool stopped = true;
+    if (started.ok || client_.tunnel_exists(base_name(config_name))) {
+        stopped = stop_tunnel(config_name, texts::stop_failure(base_name(config_name)));
+    } else {
+        set_off(config_name);
+    }
+    if (!next) {
+        return;
+    }
+    if (stopped) {
+        install_and_await(next_name, *next);
+    } else {
+        set_off(next_name);
+    }
+}
+
+void Tunnels::check_stop_wait()
+{
+    if (running_status_.clock() < stop_deadline_) {
+        Q_EMIT changed(); // the time left in its row
+        return;
+    }
+    const QString tunnel = base_name(stopping_);
+    drop_waiting_stop();
+    prompts_.critical(texts::chyba_title(), texts::stop_failure(tunnel) + texts::still_starting(STOP_WAIT_LIMIT_MS / 1000));
+}
+
+void Tunnels::drop_waiting_stop()
+{
+    if (stopping_.isEmpty()) {
+        return;
+    }
+    stopping_.clear();
+    stop_wait_tick_.stop();
+    set_off(switching_on_);
+}
+
+// A tunnel waiting to start behind another's stop: it no longer starts, and the stop goes on.
+bool Tunnels::drop_waiting_start(const QString& config_name)
+{
+    if (stopping_.isEmpty() || config_name != switching_on_) {
+        return false;
+    }
+    set_off(config_name);
+    return true;
 }
 
 // Where the client runs one tunnel per user (Linux), an install is refused while another tunnel of this
@@ -187,6 +286,10 @@ void Tunnels::await_start(const QString& config_name)
 
 void Tunnels::finish_start(const QString& config_name, const CommandResult& result)
 {
+    if (config_name == stopping_) {
+        stop_after_start(result);
+        return;
+    }
     if (result.ok) {
         running_status_.watch(config_name);
         remember_last_tunnel(config_name);
@@ -223,15 +326,23 @@ void Tunnels::turn_off(const QString& config_name)
 {
     clear_stopped_line();
     forget_last_tunnel(config_name);
+    if (drop_waiting_start(config_name)) {
+        return;
+    }
+    if (config_name == starting_) {
+        stop_once_started(config_name);
+        return;
+    }
     stop_tunnel(config_name, texts::client_failure());
 }
 
 bool Tunnels::stop_before_delete(const QString& config_name, const QString& consequence)
 {
-    if (!is_on(config_name)) {
+    if (drop_waiting_start(config_name) || (!is_on(config_name) && config_name != stopping_)) {
         return true;
     }
     clear_stopped_line();
+    drop_waiting_stop();
     return stop_tunnel(config_name, texts::client_failure(), consequence);
 }
 
@@ -296,6 +407,7 @@ void Tunnels::remove_leftover(const QString& tunnel_name)
 
 void Tunnels::stop_all()
 {
+    drop_waiting_stop();
     const QString config_name = running_;
     if (config_name.isEmpty()) {
         return;
@@ -319,6 +431,7 @@ void Tunnels::stop_all()
 
 void Tunnels::end_session()
 {
+    drop_waiting_stop();
     const QString config_name = running_;
     if (config_name.isEmpty()) {
         return;

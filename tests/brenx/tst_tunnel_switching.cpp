@@ -13,6 +13,8 @@
 #include "support/panel_test.h"
 #include "support/rows.h"
 
+#include <QGuiApplication>
+#include <QLabel>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -238,6 +240,32 @@ private Q_SLOTS:
 
 
 
+    // B clicked while A starts: A's row says its stop waits and for how long, no busy cursor holds the
+    // window, and A's switch clicked meanwhile takes the click and cancels the stop.
+    void waitingStopShowsInItsRowAndTheWindowAnswers()
+    {
+        client->starts_pending = true;
+        panel->show();
+        toggle("A.conf")->click();
+        client->commands.clear();
+        toggle("B.conf")->click();
+        QVERIFY(client->commands.isEmpty());
+        QVERIFY(!toggle("A.conf")->isChecked());
+        QVERIFY(toggle("B.conf")->isChecked());
+        const QString line = QString::fromUtf8("stopping\u2026 up to 30 s (switch on to cancel)");
+        QCOMPARE(status_line("A.conf"), line);
+        QCOMPARE(toggle("A.conf")->toolTip(), line);
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+
+        toggle("A.conf")->click();
+        QVERIFY(toggle("A.conf")->isChecked());
+        QVERIFY(!toggle("B.conf")->isChecked());
+        QCOMPARE(status_line("A.conf"), QString::fromUtf8("starting\u2026"));
+        client->start_watch->answer(CommandResult::success());
+        QVERIFY(client->commands.isEmpty());
+        QVERIFY(MessageBox::asked().isEmpty());
+    }
+
     // The platform's commands run on a thread of their own while the window's thread goes on with its
     // events (here a timer), and their answer comes back whole.
     void commandsRunOffTheWindowThread()
@@ -267,6 +295,12 @@ private Q_SLOTS:
 
 private:
     ToggleButton* toggle(const QString& name) const { return test_support::switch_for(*panel, name); }
+
+    QString status_line(const QString& name) const
+    {
+        const QLabel* line = panel->row(name)->findChild<QLabel*>("config_status");
+        return line == nullptr ? QString() : line->text();
+    }
 
     int switched_on() const
     {

@@ -257,38 +257,167 @@ private Q_SLOTS:
         QCOMPARE(load_settings().last_tunnel, runs ? QString("A.conf") : QString());
     }
 
-    // Off while starting, B while A starts, and Exit while starting: the start is no longer waited for,
-    // its tunnel is stopped, and exactly one tunnel (or none) is left.
-    void startingTunnelCanBeStopped_data()
+    // Exit and the session's end while A starts, with or without B waiting behind A's stop: the start is
+    // no longer waited for, A is stopped at once, and B never starts.
+    void startingTunnelStopsAtTheEnd_data()
     {
         QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("b_waits");
         QTest::addColumn<QStringList>("commands");
-        QTest::addColumn<QString>("on");
-        QTest::newRow("off while starting") << "A off" << QStringList{"uninstall A"} << "";
-        QTest::newRow("B while A starts") << "B on" << QStringList{"uninstall A", "install $DIR/B.conf"} << "B.conf";
-        QTest::newRow("Exit while starting") << "exit" << QStringList{"query A", "uninstall A"} << "";
+        QTest::newRow("Exit while starting") << "exit" << false << QStringList{"query A", "uninstall A"};
+        QTest::newRow("Exit while B waits for A's stop") << "exit" << true << QStringList{"query A", "uninstall A"};
+        QTest::newRow("session end while B waits for A's stop") << "session end" << true << QStringList{"send uninstall A"};
     }
 
-    void startingTunnelCanBeStopped()
+    void startingTunnelStopsAtTheEnd()
     {
         QFETCH(QString, action);
+        QFETCH(bool, b_waits);
         QFETCH(QStringList, commands);
-        QFETCH(QString, on);
         client->starts_pending = true;
         tunnels->start_tunnel("A.conf");
         const QPointer<test_support::FakeStartWatch> first = client->start_watch;
+        if (b_waits) {
+            tunnels->start_tunnel("B.conf");
+        }
+        client->commands.clear();
+        if (action == "exit") {
+            tunnels->stop_all();
+        } else {
+            tunnels->end_session();
+        }
+        QCOMPARE(client->commands, dir(commands));
+        QVERIFY(tunnels->switched_on().isEmpty());
+        QVERIFY(tunnels->stopping_line("A.conf").isEmpty());
+        QTRY_VERIFY(first.isNull()); // abandoned: its answer can no longer reach the tunnels
+        QVERIFY(prompts->asked.isEmpty());
+    }
+
+    // The client's service takes no stop while its tunnel starts: off, or B, while A starts waits for A's
+    // start to answer (running, or failed with or without a leftover), sending nothing meanwhile; B starts
+    // only once A has gone.
+    void stopWaitsForTheStart_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QStringList>("commands");
+        QTest::addColumn<QString>("on");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::newRow("off, A comes up: stopped")
+            << "A off" << "runs" << QStringList{"uninstall A"} << "" << QStringList{};
+        QTest::newRow("off, A fails and leaves its service: removed")
+            << "A off" << "fails, left" << QStringList{"query A", "uninstall A"} << "" << QStringList{};
+        QTest::newRow("B, A comes up: A stopped, then B")
+            << "B on" << "runs" << QStringList{"uninstall A", "install $DIR/B.conf"} << "B.conf" << QStringList{};
+        QTest::newRow("B, A fails and nothing is left: B")
+            << "B on" << "fails" << QStringList{"query A", "install $DIR/B.conf"} << "B.conf" << QStringList{};
+        QTest::newRow("B, A comes up and its stop fails: B does not start, A stays on")
+            << "B on, stop fails" << "runs" << QStringList{"uninstall A", "query A"} << "A.conf"
+            << QStringList{QString::fromUtf8("Chyba při vypínání VPN A: fake failure of uninstall A")};
+        QTest::newRow("B, then B off again: only A stops")
+            << "B on, B off" << "runs" << QStringList{"uninstall A"} << "" << QStringList{};
+    }
+
+    void stopWaitsForTheStart()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, answer);
+        QFETCH(QStringList, commands);
+        QFETCH(QString, on);
+        QFETCH(QStringList, boxes);
+        client->starts_pending = true;
+        tunnels->start_tunnel("A.conf");
+        const QPointer<test_support::FakeStartWatch> start = client->start_watch;
+        client->commands.clear();
+        if (action.contains("stop fails")) {
+            client->failing.insert("uninstall A");
+            client->services.insert("A");
+        }
+        if (action == "A off") {
+            tunnels->turn_off("A.conf");
+        } else {
+            tunnels->start_tunnel("B.conf");
+        }
+        if (action.endsWith("B off")) {
+            tunnels->turn_off("B.conf");
+        }
+        QVERIFY(client->commands.isEmpty());
+        QVERIFY(!tunnels->is_on("A.conf"));
+        QCOMPARE(tunnels->is_on("B.conf"), action == "B on" || action == "B on, stop fails");
+        QCOMPARE(tunnels->stopping_line("A.conf"), QString::fromUtf8("stopping\u2026 up to 30 s (switch on to cancel)"));
+        QVERIFY(tunnels->stopping_line("B.conf").isEmpty());
+
+        if (answer == "fails, left") {
+            client->services.insert("A");
+        }
+        start->answer(answer == "runs" ? CommandResult::success() : CommandResult::failure("service stopped while starting"));
+        QCOMPARE(client->commands, dir(commands));
+        QCOMPARE(tunnels->switched_on(), on);
+        QVERIFY(tunnels->stopping_line("A.conf").isEmpty());
+        QCOMPARE(texts(), boxes);
+        QCOMPARE(tunnels->running_status().config_name(), on); // B starting, or A watched again
+        QCOMPARE(client->watched, on == "A.conf" ? QStringList{"A"} : QStringList{});
+    }
+
+    // Turning A on again while its stop waits cancels the stop, and B waiting behind it: nothing is sent,
+    // and A comes up as it would have.
+    void waitingStopCanBeCancelled_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("A off, then on again") << "A off";
+        QTest::newRow("B on, then A on again") << "B on";
+    }
+
+    void waitingStopCanBeCancelled()
+    {
+        QFETCH(QString, action);
+        client->starts_pending = true;
+        tunnels->start_tunnel("A.conf");
         client->commands.clear();
         if (action == "A off") {
             tunnels->turn_off("A.conf");
-        } else if (action == "B on") {
-            tunnels->start_tunnel("B.conf");
         } else {
-            tunnels->stop_all();
+            tunnels->start_tunnel("B.conf");
         }
-        QCOMPARE(client->commands, dir(commands));
-        QCOMPARE(tunnels->switched_on(), on);
-        QTRY_VERIFY(first.isNull()); // abandoned: its answer can no longer reach the tunnels
+        tunnels->start_tunnel("A.conf");
+        QVERIFY(tunnels->is_on("A.conf"));
+        QVERIFY(!tunnels->is_on("B.conf"));
+        QVERIFY(tunnels->stopping_line("A.conf").isEmpty());
+        QVERIFY(tunnels->running_status().is_starting());
+
+        client->start_watch->answer(CommandResult::success());
+        QVERIFY(client->commands.isEmpty());
+        QCOMPARE(tunnels->switched_on(), QString("A.conf"));
+        QCOMPARE(client->watched, QStringList{"A"});
+        QCOMPARE(load_settings().last_tunnel, QString("A.conf"));
         QVERIFY(prompts->asked.isEmpty());
+    }
+
+    // The wait is bounded: its row counts the time left down, and at the bound one box says the tunnel
+    // still starts and stays on; B does not start, and A's later answer only brings A up.
+    void waitingStopEndsAtItsBound()
+    {
+        qint64 now_ms = 1765790000000;
+        tunnels->running_status().clock = [&now_ms] { return now_ms; };
+        client->starts_pending = true;
+        tunnels->start_tunnel("A.conf");
+        client->commands.clear();
+        tunnels->start_tunnel("B.conf");
+        now_ms += Tunnels::STOP_WAIT_LIMIT_MS - 1500;
+        QTRY_COMPARE(tunnels->stopping_line("A.conf"), QString::fromUtf8("stopping\u2026 up to 2 s (switch on to cancel)"));
+        QVERIFY(prompts->asked.isEmpty());
+
+        now_ms += 1500;
+        QTRY_COMPARE(texts(), QStringList{QString::fromUtf8(
+                                  "Chyba při vypínání VPN A: tunel se po 30 s stále spouští a zůstává zapnutý; "
+                                  "vypněte ho, až poběží.")});
+        QVERIFY(tunnels->is_on("A.conf"));
+        QVERIFY(!tunnels->is_on("B.conf"));
+        QVERIFY(tunnels->stopping_line("A.conf").isEmpty());
+
+        client->start_watch->answer(CommandResult::success());
+        QVERIFY(client->commands.isEmpty());
+        QCOMPARE(client->watched, QStringList{"A"});
     }
 
     // Exit stops the tunnel that is on, through the elevated uninstall where its service is installed.

@@ -7,8 +7,11 @@
 #     that another client runs (same name, another command line) is left alone;
 #   - beta's file is in UTF-16 with a byte order mark, as Notepad saves "Unicode": read as the client
 #     reads it, and left as it is;
-#   - gamma starts slowly; beta clicked meanwhile stops gamma first (its service refuses the stop until
-#     it runs), then starts; its status is then watched through wg.exe (screenshot here);
+#   - gamma starts slowly; beta clicked meanwhile sends nothing while gamma's service would refuse the
+#     stop, and the window takes the click on gamma that cancels it: gamma comes up and stays (screenshot
+#     of the waiting stop here);
+#   - gamma off, on again, and beta clicked while it starts: gamma's stop waits for its start, then gamma
+#     goes and beta starts; its status is then watched through wg.exe (screenshot here);
 #   - beta turned off and on again quickly: one tunnel, beta, runs;
 #   - alpha, whose file the service refuses after the install, gives one box, and its service is removed;
 #   - delta, whose state wg.exe may not read, is "status unknown" with wg.exe's reason, then its service
@@ -186,12 +189,31 @@ sleep 1
 [ "$(tr -d '\r' <"$work/brenx.out" | grep -v '^$' | head -n 2)" = "$expected_sweep" ] ||
     fail "the start-up sweep wrote something else"
 
-# gamma starts slowly; beta, clicked meanwhile, stops it first.
+# gamma starts slowly; beta, clicked meanwhile, waits for gamma's start to end before anything is sent,
+# and the window answers meanwhile: gamma clicked again cancels the stop, and gamma comes up and stays.
+# (A window held by the stop would take that click only after beta had started, and stop beta.)
 click "${GAMMA[@]}"
 await_commands 2
 sleep 1
 click "${BETA[@]}"
+sleep 0.5
+import -window root -crop "240x350+$X+$Y" "$artefacts/brenx-wine-stopping.png"
+click "${GAMMA[@]}"
+await_service gamma "RUNNING 0/0 stop" 30
+sleep 2
+[ "$(commands | wc -l)" = 2 ] || fail "the cancelled stop of gamma, or beta's start, was sent"
+box_appeared && fail "the cancelled stop raised a box"
+
+# gamma off and on again, and beta clicked while it starts: gamma goes once its start has ended, then
+# beta starts.
+click "${GAMMA[@]}"
+await_commands 3
+await_service gamma gone 30
+click "${GAMMA[@]}"
 await_commands 4
+sleep 1
+click "${BETA[@]}"
+await_commands 6
 await_service gamma gone 30
 await_watched beta 1
 sleep 1 # the knob's animation and the status line
@@ -199,7 +221,7 @@ import -window root -crop "240x350+$X+$Y" "$artefacts/brenx-wine.png"
 
 # Off and on again at once: the second click waits for the stop to end.
 xdotool mousemove --sync $((X + BETA[0])) $((Y + BETA[1])) click --repeat 2 --delay 600 1
-await_commands 6
+await_commands 8
 await_watched beta 2
 await_service beta "RUNNING 0/0 stop" 30
 
@@ -207,7 +229,7 @@ await_service beta "RUNNING 0/0 stop" 30
 click "${ALPHA[@]}"
 bounded 60 xdotool search --sync --onlyvisible --name "^$FAILURE_BOX\$" >/dev/null || fail "alpha's failed start showed no box"
 answer "$FAILURE_BOX" Return
-await_commands 9
+await_commands 11
 await_service alpha gone 30
 await_service beta gone 30
 sleep 1
@@ -216,9 +238,9 @@ box_appeared && fail "a second box followed alpha's"
 # A running tunnel whose state wg.exe may not read is "status unknown", with wg.exe's reason; when its
 # service then ends on a Windows error, the row says why in the system's words, and the service goes.
 click "${DELTA[@]}"
-await_commands 10
+await_commands 12
 await_program_line "The state of the tunnel delta cannot be read: wg.exe show delta latest-handshakes: Unable to access interface: Access is denied."
-await_commands 11
+await_commands 13
 await_service delta gone 30
 grep -q -E '^delta stopped: its service stopped: .+' <(tr -d '\r' <"$work/brenx.out") ||
     fail "delta's end on a Windows error gave no reason"
@@ -226,7 +248,7 @@ box_appeared && fail "delta's end raised a box"
 
 # Closing while gamma is still starting stops it: the program ends only once the service has gone.
 click "${GAMMA[@]}"
-await_commands 12
+await_commands 14
 sleep 1
 click "${CLOSE_BUTTON[@]}"
 bounded 30 xdotool search --sync --onlyvisible --name '^Confirmation$' >/dev/null || fail "closing asked nothing"
@@ -238,7 +260,7 @@ await_service gamma gone 0
 # program asks again, within the time Windows leaves it, until the service takes the stop.
 start_brenx
 click "${GAMMA[@]}"
-await_commands 14
+await_commands 16
 bounded 60 wine wineboot --end-session >/dev/null 2>&1 || true
 await_service gamma gone 30
 box_appeared && fail "the session's end raised a box"
@@ -253,6 +275,8 @@ kill "$brenx" 2>/dev/null || true
 wait "$brenx" 2>/dev/null || true
 
 expected="wireguard.exe /uninstalltunnelservice gamma -> 0
+wireguard.exe /installtunnelservice $data_folder_windows\\gamma.conf -> 0
+wireguard.exe /uninstalltunnelservice gamma -> 0
 wireguard.exe /installtunnelservice $data_folder_windows\\gamma.conf -> 0
 wireguard.exe /uninstalltunnelservice gamma -> 0
 wireguard.exe /installtunnelservice $data_folder_windows\\beta.conf -> 0
@@ -270,5 +294,5 @@ wireguard.exe /uninstalltunnelservice gamma -> 0"
 [ "$(commands)" = "$expected" ] || fail "the client was not called as expected"
 await_service other "RUNNING 0/0 stop" 5
 [ "$(sha256sum <"$data_folder/beta.conf")" = "$beta_sum" ] || fail "beta's UTF-16 file was changed"
-echo "desktop run: start-up sweep, slow and failing starts, switching while starting, off and on, close and" \
-    "session end as expected; screenshot in $artefacts/brenx-wine.png"
+echo "desktop run: start-up sweep, slow and failing starts, switching while starting and its cancel, off and on," \
+    "close and session end as expected; screenshot in $artefacts/brenx-wine.png"

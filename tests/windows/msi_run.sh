@@ -2,12 +2,12 @@
 # The Windows Installer package under Wine: made by scripts/windows-msi.sh with the client's stand-ins as
 # the WireGuard client, once at the project's version and once at a lower one. The older package is
 # installed silently, and its removal as part of an upgrade leaves the users' logon tasks of "Start at
-# login"; installed again, the newer package replaces it: one installation of the newer version. The installed brenx.exe
-# starts on its own files alone and drives the client beside it (its start-up sweep removes the tunnel
-# service that client runs), and meanwhile the package's removal fails and leaves everything. Then, with a
-# tunnel service of this installation still starting (it refuses the client's stop, and is asked again),
-# the silent removal leaves no file, service, logon task, Start-menu entry, uninstall entry or client log,
-# and keeps the user's configuration.
+# login"; installed again, the newer package replaces it: one installation of the newer version, over
+# which the older one is refused. The installed brenx.exe starts on its own files alone and drives the
+# client beside it (its start-up sweep removes the tunnel service that client runs), and meanwhile the
+# package's removal is refused and leaves everything. Then, with a tunnel service of this installation
+# still starting (it refuses the client's stop, and is asked again), the silent removal leaves no file,
+# service, logon task, Start-menu entry, uninstall entry or client log, and keeps the user's configuration.
 # Usage: msi_run.sh BUILD_DIR ARTEFACT_DIR   (BUILD_DIR of scripts/windows-build.sh)
 set -euo pipefail
 build=$1
@@ -35,7 +35,7 @@ version=${version%-x64.msi}
 wine_session_begin
 
 source tests/windows/layout.sh
-services_key='HKLM\SYSTEM\CurrentControlSet\Services'
+source tests/windows/removal.sh
 cp "$msi" "$WINEPREFIX/drive_c/brenx.msi"
 cp "$older_msi" "$WINEPREFIX/drive_c/older.msi"
 # The versions of the installed BRENX, one line per uninstall entry.
@@ -46,21 +46,8 @@ installed_versions() {
 }
 # Wine puts a per-machine package's Start-menu entry into the user's Start menu, Windows into all users'.
 shortcuts() { find "$WINEPREFIX/drive_c" -name BRENX.lnk; }
-logon_tasks="$WINEPREFIX/drive_c/windows/system32/tasks/BRENX"
-service_query() { bounded 60 wine "Z:$build/tests/windows/service_query.exe" "$@" | tr -d '\r' | head -n 1; }
 
 product_code() { msiinfo export "$1" Property | tr -d '\r' | awk '$1 == "ProductCode" { print $2 }'; }
-# Two users' logon tasks of "Start at login" (Wine's Task Scheduler keeps a task as a file of its folder).
-printf '<?xml version="1.0"?>\n<Task version="1.2" xmlns="http://schemas.microsoft.com/windows/2004/02/mit/task">%s</Task>\n' \
-    '<Actions><Exec><Command>C:\Program Files\BRENX\brenx.exe</Command></Exec></Actions>' >"$WINEPREFIX/drive_c/task.xml"
-register_logon_tasks() {
-    local user
-    for user in S-1-5-21-1-2-3-1001 S-1-5-21-1-2-3-1002; do
-        bounded 60 wine schtasks /create /tn "\\BRENX\\$user" /xml 'C:\task.xml' /f >/dev/null 2>&1 ||
-            fail "the logon task of $user could not be registered"
-    done
-    [ "$(find "$logon_tasks" -type f | wc -l)" -eq 2 ] || fail "the logon tasks were not registered"
-}
 install_older() {
     bounded 300 wine msiexec /i 'C:\older.msi' /qn || fail "the silent install of $older_version failed"
     bounded 120 wineserver -w
@@ -82,6 +69,11 @@ install_older
 bounded 300 wine msiexec /i 'C:\brenx.msi' /qn || fail "the upgrade to $version failed"
 bounded 120 wineserver -w
 [ "$(installed_versions)" = "$version" ] || fail "after the upgrade, installed: $(installed_versions | tr '\n' ' ')"
+if bounded 300 wine msiexec /i 'C:\older.msi' /qn; then
+    fail "version $older_version was installed over $version"
+fi
+bounded 120 wineserver -w
+[ "$(installed_versions)" = "$version" ] || fail "the older package changed the installation: $(installed_versions | tr '\n' ' ')"
 for file in $(cd "$build/stage" && find . -type f) WireGuard/wireguard.exe WireGuard/wg.exe teardown.exe; do
     [ -f "$program_folder/$file" ] || fail "not installed: $file"
 done
@@ -100,7 +92,7 @@ bounded 60 xdotool search --sync --onlyvisible --name '^BRENX v2\.002$' >/dev/nu
 [ "$(service_query await home gone 30)" = gone ] || fail "the installed brenx.exe did not stop the tunnel home"
 grep -q '^wireguard.exe /uninstalltunnelservice home -> 0' "$client_folder/calls.log" ||
     fail "the installed brenx.exe did not use the client beside it"
-# While it runs, the removal fails and is undone.
+# While it runs, the removal is refused before it begins.
 if bounded 300 wine msiexec /x 'C:\brenx.msi' /qn; then
     fail "the package was removed while BRENX ran"
 fi
@@ -113,39 +105,23 @@ bounded 60 wineserver -k
 bounded 60 wineserver -w
 
 # A tunnel service of this installation, still starting when the removal asks it to stop: it refuses the
-# client's stop and comes up, and the teardown asks again.
+# client's stop and comes up, and the teardown asks again. The record of calls starts afresh, without the
+# program's own. The logon tasks are registered again: Wine's upgrade has removed them.
 : >"$client_folder/calls.log"
-printf '[Interface]\r\n# standin: start-delay 8000\r\n' >"$data_folder/home.conf"
-bounded 60 wine "C:\\Program Files\\BRENX\\WireGuard\\wireguard.exe" /installtunnelservice "$data_folder_windows\\home.conf" ||
-    fail "the installed client did not install the tunnel home"
-[ "$(service_query state home)" = "START_PENDING 0/0 no-stop" ] || fail "the tunnel home is not starting"
+start_slow_tunnel
 register_logon_tasks
 client_log="$WINEPREFIX/drive_c/Program Files/WireGuard/Data/log.bin"
 [ -f "$client_log" ] || fail "the client's services wrote no log"
 
 bounded 300 wine msiexec /x 'C:\brenx.msi' /qn || fail "the silent removal failed"
 bounded 180 wineserver -w
-if bounded 60 wine reg query "$services_key\\WireGuardTunnel\$home" /v ImagePath /reg:64 >/dev/null 2>&1; then
-    fail "the removal left this installation's tunnel service"
-fi
-calls=$(tr -d '\r' <"$client_folder/calls.log" | grep -E '/uninstalltunnelservice home|/tunnelservice .*home\.conf -> ')
-expected_calls="wireguard.exe /uninstalltunnelservice home -> 0
-wireguard.exe /tunnelservice $data_folder_windows\\home.conf -> running
-wireguard.exe /tunnelservice $data_folder_windows\\home.conf -> stopped 0"
-[ "$calls" = "$expected_calls" ] ||
-    fail "the removal did not stop the starting tunnel through the client and again once it ran: $calls"
-# The stand-ins' record of calls and their adapters' marks are theirs, not the client's.
-left=$(cd "$program_folder" 2>/dev/null && find . -mindepth 1 ! -path ./WireGuard ! -path ./WireGuard/calls.log \
-    ! -path ./WireGuard/adapters ! -path './WireGuard/adapters/*' | sort)
-[ -z "$left" ] || fail "after the removal, Program Files\\BRENX still holds: $left"
-[ -f "$data_folder/home.conf" ] || fail "the removal took the user's configuration"
-# Wine's PowerShell is a stub, so the emptied folder itself stays here.
-[ -z "$(find "$logon_tasks" -type f)" ] || fail "the removal left logon tasks: $(ls "$logon_tasks")"
+check_removal
 [ -z "$(shortcuts)" ] || fail "the Start-menu entry is left"
 [ -z "$(installed_versions)" ] || fail "the uninstall entry is left"
 if bounded 60 wine reg query 'HKLM\Software\BRENX' /reg:64 >/dev/null 2>&1; then
     fail "the Start-menu entry's registry key is left"
 fi
 [ ! -e "$WINEPREFIX/drive_c/Program Files/WireGuard" ] || fail "the client's log is left"
-echo "msi run: $(basename "$older_msi") upgraded by $(basename "$msi") to one installation, the program drove" \
-    "the client beside it, the removal failed while BRENX ran and then removed everything but the configuration"
+echo "msi run: $(basename "$older_msi") upgraded by $(basename "$msi") to one installation, the older one" \
+    "refused over it, the program drove the client beside it, the removal was refused while it ran and" \
+    "then removed everything but the configuration"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Makes the Windows Installer package BRENX-<version>-x64.msi in OUT_DIR with wixl (msitools), for
+# Makes the Windows Installer package BRENX-<version>-x64.msi in OUT_DIR with wixl (of msitools), for
 # administrators' deployment, from installer/brenx.wxs: the same files as the setup program
 # (scripts/windows-shipped.sh: the installed layout and the client's files of CLIENT_DIR below WireGuard\),
 # and teardown.exe, made with NSIS from installer/teardown.nsi, which the package runs when BRENX is removed.

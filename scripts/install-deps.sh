@@ -34,9 +34,10 @@ windows_qt_packages=(
     g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
 )
 
-# The Windows checks under Wine: a desktop to click in (xdotool, xwininfo) and the setup program's compiler.
-# Everything run under Wine is 64-bit, so Wine's 32-bit part is not needed (and some kernels cannot run it).
-windows_check_packages=(xdotool x11-utils nsis)
+# The Windows checks under Wine: a desktop to click in (xdotool, xwininfo), the setup program's compiler
+# and the MSI's (wixl) with its reader (msiinfo, of msitools). Everything run under Wine is 64-bit, so
+# Wine's 32-bit part is not needed (and some kernels cannot run it).
+windows_check_packages=(xdotool x11-utils nsis wixl msitools)
 
 # wg-quick sets a tunnel's DNS servers through resolvconf; a system that has one keeps its own.
 command -v resolvconf >/dev/null || test_packages+=(openresolv)

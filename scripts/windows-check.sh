@@ -6,7 +6,9 @@
 #  - the stand-ins of the WireGuard client, shown to behave as the client does (tests/windows/standin_run.sh);
 #  - brenx.exe as installed, driving stand-ins of the WireGuard client (tests/windows/desktop_run.sh),
 #    which leaves a screenshot in build/windows/artefacts;
-#  - the setup program: made, installed silently, started, uninstalled (tests/windows/installer_run.sh).
+#  - the setup program: made, installed silently, started, uninstalled (tests/windows/installer_run.sh);
+#  - the MSI: made, installed silently, upgraded from a lower version, started, removed silently
+#    (tests/windows/msi_run.sh).
 # Ends with "windows: N passed, M failed, K skipped". Where Wine cannot run, it says why and counts itself skipped,
 # except in CI (CI=true), where that is a failure.
 set -euo pipefail
@@ -79,7 +81,7 @@ runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.d
 read -r passed failed skipped <"$work/counts"
 wine_session_end
 
-for check in standin_run desktop_run installer_run; do
+for check in standin_run desktop_run installer_run msi_run; do
     echo "== $check"
     if tests/windows/$check.sh "$build" "$artefacts"; then
         count_results 1 0

@@ -3,7 +3,7 @@
 # (scripts/windows-build.sh runs first and does only what is missing) and the WireGuard client's programs
 # in CLIENT_DIR (wireguard.exe, wg.exe and whatever ships with them), which go into the WireGuard folder
 # beside brenx.exe. The setup installs exactly the files of the installed layout (build/windows/stage) and
-# of CLIENT_DIR, and its uninstaller removes exactly those.
+# of CLIENT_DIR (scripts/windows-shipped.sh), and its uninstaller removes exactly those.
 # Usage: windows-installer.sh OUT_DIR CLIENT_DIR
 set -euo pipefail
 [ $# -eq 2 ] || { echo "usage: $0 OUT_DIR CLIENT_DIR" >&2; exit 2; }
@@ -18,39 +18,35 @@ root=$PWD
 build=$root/build/windows
 stage=$build/stage
 generated=$build/installer
+source scripts/windows-shipped.sh
 
 mkdir -p "$generated"
 scripts/windows-build.sh >"$generated/build.log" 2>&1 || { cat "$generated/build.log"; exit 1; }
 
-# NSIS paths are Windows paths below $INSTDIR.
-windows_path() { tr / '\\' <<<"$1"; }
-# The NSIS lines that install the files of SOURCE below $INSTDIR\TARGET, and those that remove them.
+# The NSIS lines that install the shipped files below $INSTDIR, and those that remove them: the files, then
+# each folder, deepest first, which goes only when it is empty.
 install_lines() {
-    local source=$1 target=$2
-    (cd "$source" && find . -type d | sort) | while read -r folder; do
-        folder=${folder#.}
-        echo "SetOutPath \"\$INSTDIR$target$(windows_path "$folder")\""
-        find "$source$folder" -maxdepth 1 -type f | sort | while read -r file; do
-            echo "File \"$file\""
-        done
-    done
+    local file source folder current=none
+    while IFS=$'\t' read -r file source; do
+        folder=
+        [[ $file != *\\* ]] || folder=\\${file%\\*}
+        [ "$folder" = "$current" ] || echo "SetOutPath \"\$INSTDIR$folder\""
+        current=$folder
+        echo "File \"$source\""
+    done <"$generated/shipped.txt"
 }
 remove_lines() {
-    local source=$1 target=$2
-    (cd "$source" && find . -type f | sort) | while read -r file; do
-        echo "Delete \"\$INSTDIR$target$(windows_path "${file#.}")\""
-    done
-    (cd "$source" && find . -mindepth 1 -type d | sort -r) | while read -r folder; do
-        echo "RMDir \"\$INSTDIR$target$(windows_path "${folder#.}")\""
+    local file folder
+    while IFS=$'\t' read -r file _; do
+        echo "Delete \"\$INSTDIR\\$file\""
+    done <"$generated/shipped.txt"
+    shipped_folders <"$generated/shipped.txt" | LC_ALL=C sort -r | while read -r folder; do
+        echo "RMDir \"\$INSTDIR\\$folder\""
     done
 }
-install_lines "$stage" "" >"$generated/install_files.nsh"
-remove_lines "$stage" "" >"$generated/remove_files.nsh"
-install_lines "$client" '\WireGuard' >"$generated/install_client.nsh"
-{
-    remove_lines "$client" '\WireGuard'
-    echo 'RMDir "$INSTDIR\WireGuard"'
-} >"$generated/remove_client.nsh"
+shipped_files "$stage" "$client" >"$generated/shipped.txt"
+install_lines >"$generated/install_files.nsh"
+remove_lines >"$generated/remove_files.nsh"
 
 # The licence page: what ships and where its source is, then the licences' own texts. A byte order mark
 # tells NSIS the text is UTF-8.

@@ -29,10 +29,10 @@ setup=$(scripts/windows-installer.sh "$artefacts" "$client_input" | tail -n 1)
 wine_session_begin
 
 source tests/windows/layout.sh
+source tests/windows/removal.sh
 printf '[Interface]\r\n' >"$data_folder/home.conf"
 shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/BRENX.lnk"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\BRENX'
-services_key='HKLM\SYSTEM\CurrentControlSet\Services'
 # The uninstaller copies itself into a temporary folder, starts the copy and returns at once.
 wait_for_uninstaller_copy() {
     local waited=0
@@ -75,15 +75,7 @@ wait "$brenx" 2>/dev/null || true
 bounded 60 wineserver -k
 bounded 60 wineserver -w
 
-# Two users' logon tasks of "Start at login" (Wine's Task Scheduler keeps a task as a file of its folder).
-logon_tasks="$WINEPREFIX/drive_c/windows/system32/tasks/BRENX"
-printf '<?xml version="1.0"?>\n<Task version="1.2" xmlns="http://schemas.microsoft.com/windows/2004/02/mit/task">%s</Task>\n' \
-    '<Actions><Exec><Command>C:\Program Files\BRENX\brenx.exe</Command></Exec></Actions>' >"$WINEPREFIX/drive_c/task.xml"
-for user in S-1-5-21-1-2-3-1001 S-1-5-21-1-2-3-1002; do
-    bounded 60 wine schtasks /create /tn "\\BRENX\\$user" /xml 'C:\task.xml' >/dev/null 2>&1 ||
-        fail "the logon task of $user could not be registered"
-done
-[ "$(find "$logon_tasks" -type f | wc -l)" -eq 2 ] || fail "the logon tasks were not registered"
+register_logon_tasks
 
 # Another program's client, installed where the official client goes, whose tunnel service has the
 # same kind of name, running.
@@ -93,36 +85,18 @@ cp "$client_input/wireguard.exe" "$other_client/"
 printf '[Interface]\r\n' >"$WINEPREFIX/drive_c/other.conf"
 bounded 60 wine "C:\\Program Files\\WireGuard\\wireguard.exe" /installtunnelservice 'C:\other.conf' ||
     fail "the other client did not install the tunnel other"
-service_query() { bounded 60 wine "Z:$build/tests/windows/service_query.exe" "$@" | tr -d '\r' | head -n 1; }
 [ "$(service_query await other "RUNNING 0/0 stop" 30)" = "RUNNING 0/0 stop" ] || fail "the tunnel other did not come up"
-service_exists() { bounded 60 wine reg query "$services_key\\WireGuardTunnel\$$1" /v ImagePath /reg:64 >/dev/null 2>&1; }
 
 # A tunnel service of this installation, still starting when the uninstaller asks it to stop: it refuses
 # the client's stop and comes up, and the uninstaller asks again.
-printf '[Interface]\r\n# standin: start-delay 8000\r\n' >"$data_folder/home.conf"
-bounded 60 wine "C:\\Program Files\\BRENX\\WireGuard\\wireguard.exe" /installtunnelservice "$data_folder_windows\\home.conf" ||
-    fail "the client stand-in did not install the tunnel home"
-[ "$(service_query state home)" = "START_PENDING 0/0 no-stop" ] || fail "the tunnel home is not starting"
+start_slow_tunnel
 
 # Nothing else runs now: wait for every program of the prefix.
 bounded 120 wine "C:\\Program Files\\BRENX\\uninstall.exe" /S || fail "the uninstaller failed"
 bounded 180 wineserver -w
 
-! service_exists home || fail "the uninstaller left this installation's tunnel service"
-calls=$(tr -d '\r' <"$client_folder/calls.log" | grep -E '/uninstalltunnelservice home|/tunnelservice .*home\.conf -> ')
-expected_calls="wireguard.exe /uninstalltunnelservice home -> 0
-wireguard.exe /tunnelservice $data_folder_windows\\home.conf -> running
-wireguard.exe /tunnelservice $data_folder_windows\\home.conf -> stopped 0"
-[ "$calls" = "$expected_calls" ] ||
-    fail "the uninstaller did not stop the starting tunnel through the client and again once it ran: $calls"
+check_removal
 service_exists other || fail "the uninstaller removed another program's tunnel service"
-# The stand-ins' record of calls and their adapters' marks are theirs, not the client's.
-left=$(cd "$program_folder" 2>/dev/null && find . -mindepth 1 ! -path ./WireGuard ! -path ./WireGuard/calls.log \
-    ! -path ./WireGuard/adapters ! -path './WireGuard/adapters/*' | sort)
-[ -z "$left" ] || fail "after uninstalling, Program Files\\BRENX still holds: $left"
-[ -f "$data_folder/home.conf" ] || fail "the uninstaller removed the user's configuration"
-# Wine's PowerShell is a stub, so the emptied folder itself stays here.
-[ -z "$(find "$logon_tasks" -type f)" ] || fail "the uninstaller left logon tasks: $(ls "$logon_tasks")"
 [ ! -e "$shortcut" ] || fail "the Start-menu entry is left"
 if bounded 60 wine reg query "$uninstall_key" /reg:64 >/dev/null 2>&1; then
     fail "the uninstall entry is left"

@@ -393,6 +393,34 @@ private Q_SLOTS:
         QVERIFY(prompts->asked.isEmpty());
     }
 
+    // A cancelled wait is over: its bound passing later shows no box.
+    void cancelledWaitNeverReachesItsBound()
+    {
+        qint64 now_ms = 1765790000000;
+        tunnels->running_status().clock = [&now_ms] { return now_ms; };
+        client->starts_pending = true;
+        tunnels->start_tunnel("A.conf");
+        tunnels->turn_off("A.conf");
+        tunnels->start_tunnel("A.conf");
+        now_ms += Tunnels::STOP_WAIT_LIMIT_MS;
+        QTest::qWait(1200); // past a tick of the wait's clock
+        QVERIFY(prompts->asked.isEmpty());
+        QVERIFY(tunnels->is_on("A.conf"));
+    }
+
+    // Another switch while the stop waits keeps the wait's bound: its row goes on counting down.
+    void anotherSwitchKeepsTheWaitsBound()
+    {
+        qint64 now_ms = 1765790000000;
+        tunnels->running_status().clock = [&now_ms] { return now_ms; };
+        client->starts_pending = true;
+        tunnels->start_tunnel("A.conf");
+        tunnels->turn_off("A.conf");
+        now_ms += 20000;
+        tunnels->start_tunnel("B.conf");
+        QTRY_COMPARE(tunnels->stopping_line("A.conf"), QString::fromUtf8("stopping\u2026 up to 10 s (switch on to cancel)"));
+    }
+
     // The wait is bounded: its row counts the time left down, and at the bound one box says the tunnel
     // still starts and stays on; B does not start, and A's later answer only brings A up.
     void waitingStopEndsAtItsBound()

@@ -151,6 +151,28 @@ private Q_SLOTS:
         QVERIFY(client->commands.isEmpty());
     }
 
+    // A pause ends what was typed: the next search starts afresh.
+    void typingAfterAPauseSearchesAfresh()
+    {
+        show_panel(1000);
+        ConfManager::switch_of(panel->row(tunnel_file(0)))->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(QApplication::focusWidget(), "tunnel7");
+        QTest::qWait(QApplication::keyboardInputInterval() + 100);
+        QTest::keyClicks(QApplication::focusWidget(), "tunnel3");
+        QCOMPARE(QApplication::focusWidget(), ConfManager::switch_of(panel->row(tunnel_file(3))));
+    }
+
+    // The focused tunnel scrolled out of view keeps the keyboard: its reused row now shows another tunnel,
+    // so Space there must start none.
+    void spaceAfterTheFocusedRowScrolledAwayStartsNothing()
+    {
+        show_panel(1000);
+        ConfManager::switch_of(panel->row(tunnel_file(0)))->setFocus(Qt::TabFocusReason);
+        list()->verticalScrollBar()->setValue(list()->verticalScrollBar()->maximum() / 2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY2(client->commands.isEmpty(), qPrintable(client->commands.join(", ")));
+    }
+
     // A screen reader reads each row that scrolled into view as its own tunnel's.
     void rowsScrolledIntoViewNameTheirTunnels()
     {

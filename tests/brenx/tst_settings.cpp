@@ -1,6 +1,7 @@
 // brenx.ini: what the program writes reads back, and anything else gives way to the defaults.
 
 #include "brenx/core/diagnostics.h"
+#include "brenx/core/recent_tunnels.h"
 #include "brenx/core/settings.h"
 #include "support/home_dir.h"
 
@@ -50,6 +51,44 @@ private Q_SLOTS:
     {
         QCOMPARE(brenx::load_settings(), brenx::Settings{});
         QVERIFY(!QFile::exists(settings_path()));
+    }
+
+    // The list a start leaves stays one the settings file reads back: the latest first, each tunnel once,
+    // at most ten (a list the reader refuses would reset every option to its default).
+    void most_recent_tunnels_stay_readable()
+    {
+        QStringList recent;
+        for (const QString& name : tunnel_files(12) + QStringList{"t3.conf", "t11.conf"}) {
+            recent = brenx::with_most_recent(recent, name);
+        }
+        QCOMPARE(recent, (QStringList{"t11.conf", "t3.conf", "t10.conf", "t9.conf", "t8.conf", "t7.conf", "t6.conf",
+                                      "t5.conf", "t4.conf", "t2.conf"}));
+        const brenx::Settings settings{false, true, {}, recent};
+        QCOMPARE(brenx::parse_settings(brenx::settings_text(settings)), std::optional<brenx::Settings>(settings));
+    }
+
+    // The tray's short menu: the tunnel that is on first, even before a start has made it recent, then the
+    // recent ones whose files are still listed, then the list's own order, ten in all.
+    void tunnels_to_offer_data()
+    {
+        QTest::addColumn<QString>("on");
+        QTest::addColumn<QStringList>("recent");
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<QStringList>("offered");
+        QTest::newRow("nothing on") << QString() << QStringList{"gone.conf", "t1.conf"}
+                                    << QStringList{"t0.conf", "t1.conf"} << QStringList{"t1.conf", "t0.conf"};
+        QTest::newRow("on, not yet recent")
+            << "on.conf" << tunnel_files(10) << tunnel_files(10) + QStringList{"on.conf"}
+            << QStringList{"on.conf"} + tunnel_files(9);
+    }
+
+    void tunnels_to_offer()
+    {
+        QFETCH(QString, on);
+        QFETCH(QStringList, recent);
+        QFETCH(QStringList, listed);
+        QFETCH(QStringList, offered);
+        QCOMPARE(brenx::tunnels_to_offer(on, recent, listed), offered);
     }
 
     void each_option_round_trips_data()

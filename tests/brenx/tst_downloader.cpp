@@ -413,13 +413,14 @@ private Q_SLOTS:
     }
 
     // While a request runs only Cancel takes input, and has the focus: a click, Escape, or Space after a Tab
-    // (which keeps the focus there) ends the request, nothing is written, and the focus comes back.
+    // or a Shift+Tab (which keep the focus there) ends the request, nothing is written, and the focus comes back.
     void cancelEndsTheRequest_data()
     {
         QTest::addColumn<QString>("how");
         QTest::newRow("click") << "click";
         QTest::newRow("Escape") << "Escape";
         QTest::newRow("Tab, then Space") << "Tab, then Space";
+        QTest::newRow("Shift+Tab, then Space") << "Shift+Tab, then Space";
     }
 
     void cancelEndsTheRequest()
@@ -439,8 +440,11 @@ private Q_SLOTS:
                 QTest::mouseClick(cancel, Qt::LeftButton);
             } else if (how == "Escape") {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-            } else {
+            } else if (how == "Tab, then Space") {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            } else {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
             }
         });
